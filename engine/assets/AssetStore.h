@@ -1,0 +1,74 @@
+#pragma once
+// AssetStore: resource paths ("MainGame/MainGameDefine") map to JSON files under the asset root
+// ("<root>/MainGame/MainGameDefine.json"). Each asset is loaded once and cached for the process,
+// failures included, so a bad file costs one log line, not one per frame.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <typeindex>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using Json = nlohmann::json;
+struct LoadContext;
+
+class AssetStore {
+public:
+    /// The folder resource paths are relative to (default: the build's bundled assets/).
+    static void SetRoot(std::filesystem::path root);
+    static const std::filesystem::path& root();
+    /// "assets/<path>.json" as shown in messages: relative to the root's parent.
+    static std::string DisplayName(std::string_view resourcePath);
+    static std::filesystem::path FileFor(std::string_view resourcePath);
+
+    /// The parsed file, or nullptr after one log line (missing file, bad JSON, hostile path).
+    static std::shared_ptr<const Json> LoadJson(std::string_view resourcePath);
+
+    /// A typed asset. T is either a record with Reflect (a definition asset, read strictly) or a
+    /// type with `static std::shared_ptr<T> FromJson(const Json&, LoadContext&)`.
+    template <class T>
+    static std::shared_ptr<const T> Load(std::string_view resourcePath);
+
+    /// Forgets every cached asset (tests; a designer's reload).
+    static void ClearCache();
+
+private:
+    static std::shared_ptr<const void> Cached(std::type_index type, std::string_view path, bool& found);
+    static void Store(std::type_index type, std::string_view path, std::shared_ptr<const void> asset);
+};
+
+}  // namespace engine
+
+#include "engine/assets/Reflect.h"
+
+namespace engine {
+
+template <class T>
+std::shared_ptr<const T> AssetStore::Load(std::string_view resourcePath) {
+    bool found = false;
+    if (auto cached = Cached(typeid(T), resourcePath, found); found)
+        return std::static_pointer_cast<const T>(cached);
+    std::shared_ptr<const T> result;
+    if (auto json = LoadJson(resourcePath)) {
+        LoadContext ctx;
+        ctx.file = DisplayName(resourcePath);
+        if constexpr (requires(const Json& j, LoadContext& c) { T::FromJson(j, c); }) {
+            result = T::FromJson(*json, ctx);
+        } else {
+            auto record = std::make_shared<T>();
+            reflect_detail::Read(*json, *record, ctx, "");
+            for (auto& fix : ctx.fixups) fix();
+            if (!ctx.failed) result = std::move(record);
+        }
+        if (ctx.failed) result = nullptr;
+    }
+    Store(typeid(T), resourcePath, result);
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Snapshots: the scene as an inspector shows it, as JSON, for tools and for tests that look at
+// the game from outside. Every object (path, active flags, tag, world pose) with every
+// component and its reflected fields, runtime state included.
+#include <filesystem>
+
+#include "engine/assets/Reflect.h"
+
+namespace engine {
+
+Json SnapshotScene();
+/// Writes the snapshot through a temporary file and a rename, so a reader never sees half.
+bool WriteSnapshot(const std::filesystem::path& file);
+
+}  // namespace engine

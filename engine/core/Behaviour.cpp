@@ -1,0 +1,41 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/assets/Reflect.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() = default;
+
+Transform& Behaviour::transform() const { return m_gameObject->transform(); }
+
+void Behaviour::Reflect(Reflector& r) { r.Field("enabled", m_enabled); }
+
+bool Behaviour::isActiveAndEnabled() const {
+    return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && m_awoken;
+}
+
+void Behaviour::SetEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (!m_gameObject || !m_awoken || m_destroying) return;
+    if (enabled && !m_live && m_gameObject->activeInHierarchy()) {
+        m_live = true;
+        OnEnable();
+        Runtime::Current().QueueStart(*this);
+    } else if (!enabled && m_live) {
+        m_live = false;
+        OnDisable();
+    }
+}
+
+RoutineId Behaviour::StartRoutine(Routine routine) {
+    return Runtime::Current().StartRoutine(*this, std::move(routine));
+}
+
+void Behaviour::StopRoutine(RoutineId id) { Runtime::Current().StopRoutine(*this, id); }
+
+void Behaviour::StopAllRoutines() { Runtime::Current().StopAllRoutines(*this); }
+
+}  // namespace engine

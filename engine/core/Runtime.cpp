@@ -1,0 +1,305 @@
+#include "engine/core/Runtime.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+Runtime* g_current = nullptr;
+
+}  // namespace
+
+namespace detail {
+double RoutineScaledTime() { return g_current ? g_current->time().time : 0.0; }
+double RoutineUnscaledTime() { return g_current ? g_current->time().unscaledTime : 0.0; }
+int64_t RoutineFrame() { return g_current ? g_current->time().frameCount : 0; }
+}  // namespace detail
+
+Runtime::Runtime() : m_scene(std::make_unique<Scene>()), m_previous(g_current) {
+    g_current = this;
+}
+
+Runtime::~Runtime() {
+    // Objects go first, while the subsystems they unregister from still exist.
+    ReplaceScene("Empty");
+    m_routines.clear();
+    m_subsystems.clear();
+    g_current = m_previous;
+}
+
+Runtime& Runtime::Current() {
+    assert(g_current && "no engine::Runtime exists: create one before touching scene objects");
+    return *g_current;
+}
+
+Runtime* Runtime::TryCurrent() { return g_current; }
+
+void Runtime::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> s) {
+    m_subsystemIndex[type] = s.get();
+    m_subsystems.push_back(std::move(s));
+    std::stable_sort(m_subsystems.begin(), m_subsystems.end(),
+                     [](const auto& a, const auto& b) { return a->order() < b->order(); });
+}
+
+template <class Fn>
+void Runtime::ForEachSubsystem(Fn&& fn) {
+    // A hook may create another subsystem; it joins from the next hook on.
+    const size_t n = m_subsystems.size();
+    for (size_t i = 0; i < n && i < m_subsystems.size(); ++i) fn(*m_subsystems[i]);
+}
+
+// The frame, in the order the game's rules depend on.
+void Runtime::RunFrame(float realDeltaSeconds) {
+    TimeState& t = m_time;
+    if (!std::isfinite(realDeltaSeconds) || realDeltaSeconds < 0.0f) realDeltaSeconds = 0.0f;
+    // 1. Time: a long stall (breakpoint, minimised window) counts as maximumDeltaTime.
+    ++t.frameCount;
+    t.unscaledDeltaTime = std::min(realDeltaSeconds, t.maximumDeltaTime);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+    t.unscaledTime += t.unscaledDeltaTime;
+    t.time += t.deltaTime;
+
+    // 2. Input: the host has fed Input already; window backends pump events here.
+    ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
+
+    // 3. Fixed steps as scaled time accrues: physics step, then trigger events. None at
+    //    time scale 0.
+    RunFixedSteps();
+
+    // 4. Start of behaviours enabled since the last start phase.
+    RunStarts();
+
+    // 5. Update, over a snapshot: behaviours added now update from the next frame.
+    m_passSnapshot.assign(m_behaviours.begin(), m_behaviours.end());
+    for (Behaviour* b : m_passSnapshot)
+        if (b && b->m_live && b->m_started && !b->m_destroying) b->Update();
+    ForEachSubsystem([&](Subsystem& s) { s.AfterUpdate(t); });
+
+    // 6. Routines resume whose wait is over.
+    RunRoutines();
+
+    // 7. Tweens and delayed calls advance (scaled by scaled time, unscaled by real time).
+    ForEachSubsystem([&](Subsystem& s) { s.AfterRoutines(t); });
+
+    // 8. LateUpdate (cameras follow what moved), then layout.
+    m_passSnapshot.assign(m_behaviours.begin(), m_behaviours.end());
+    for (Behaviour* b : m_passSnapshot)
+        if (b && b->m_live && b->m_started && !b->m_destroying) b->LateUpdate();
+    ForEachSubsystem([&](Subsystem& s) { s.AfterLateUpdate(t); });
+
+    // 9. Render.
+    ForEachSubsystem([](Subsystem& s) { s.Render(); });
+
+    // 10. End of frame: deferred destruction, then a requested scene load.
+    FlushDestroyed();
+    ForEachSubsystem([](Subsystem& s) { s.EndOfFrame(); });
+    if (m_hasPendingScene) {
+        m_hasPendingScene = false;
+        LoadSceneNow(m_pendingScene);
+    }
+    CompactBehaviours();
+}
+
+void Runtime::RunFixedSteps() {
+    TimeState& t = m_time;
+    if (t.timeScale <= 0.0f || t.fixedDeltaTime <= 0.0f) return;
+    t.fixedAccumulator += t.deltaTime;
+    const float frameDelta = t.deltaTime;
+    // The small tolerance keeps 0.02 s steps from slipping a frame through rounding.
+    while (t.fixedAccumulator + 1e-7 >= t.fixedDeltaTime) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        t.inFixedStep = true;
+        t.deltaTime = t.fixedDeltaTime;
+        ForEachSubsystem([&](Subsystem& s) { s.FixedStep(t.fixedDeltaTime); });
+        t.inFixedStep = false;
+        t.deltaTime = frameDelta;
+    }
+    if (t.fixedAccumulator < 0.0) t.fixedAccumulator = 0.0;
+}
+
+void Runtime::QueueStart(Behaviour& b) {
+    if (b.m_started || b.m_startQueued) return;
+    b.m_startQueued = true;
+    m_startQueue.emplace_back(&b);
+}
+
+void Runtime::RunStarts() {
+    m_startSnapshot.swap(m_startQueue);
+    m_startQueue.clear();
+    for (Ref<Behaviour>& ref : m_startSnapshot) {
+        Behaviour* b = ref.get();
+        if (!b) continue;
+        b->m_startQueued = false;
+        // A behaviour disabled before its start waits for its next OnEnable.
+        if (!b->m_live || b->m_destroying || b->m_started) continue;
+        b->m_started = true;
+        b->Start();
+    }
+    m_startSnapshot.clear();
+}
+
+void Runtime::RegisterBehaviour(Behaviour& b) { m_behaviours.push_back(&b); }
+
+void Runtime::CompactBehaviours() {
+    if (!m_behavioursDirty) return;
+    m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr),
+                       m_behaviours.end());
+    m_behavioursDirty = false;
+}
+
+void Runtime::QueueDestroy(Object& o) { m_pendingDestroy.emplace_back(&o, o.life()); }
+
+void Runtime::FlushDestroyed() {
+    // OnDestroy may destroy more objects; they go in the same flush.
+    for (size_t i = 0; i < m_pendingDestroy.size(); ++i) {
+        auto [object, life] = m_pendingDestroy[i];
+        if (!life->alive) continue;  // went with a destroyed parent
+        if (auto* go = dynamic_cast<GameObject*>(object))
+            DestroyNow(*go);
+        else if (auto* b = dynamic_cast<Behaviour*>(object))
+            DestroyNow(*b);
+    }
+    m_pendingDestroy.clear();
+}
+
+void Runtime::DestroyNow(Behaviour& b) {
+    StopAllRoutines(b);
+    if (b.m_live) {
+        b.m_live = false;
+        b.OnDisable();
+    }
+    if (b.m_awoken) b.OnDestroy();
+    auto it = std::find(m_behaviours.begin(), m_behaviours.end(), &b);
+    if (it != m_behaviours.end()) *it = nullptr;
+    m_behavioursDirty = true;
+    auto& list = b.m_gameObject->m_components;
+    auto owned = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &b; });
+    if (owned != list.end()) list.erase(owned);
+}
+
+void Runtime::DestroyNow(GameObject& object) {
+    struct Walk {
+        static void Disable(Runtime& rt, GameObject& o) {
+            for (size_t i = 0; i < o.m_components.size(); ++i) {
+                Behaviour& b = *o.m_components[i];
+                rt.StopAllRoutines(b);
+                if (b.m_live) {
+                    b.m_live = false;
+                    b.OnDisable();
+                }
+            }
+            for (size_t i = 0; i < o.m_children.size(); ++i) Disable(rt, *o.m_children[i]);
+        }
+        static void Destroyed(Runtime& rt, GameObject& o) {
+            for (size_t i = 0; i < o.m_components.size(); ++i) {
+                Behaviour& b = *o.m_components[i];
+                if (b.m_awoken) {
+                    b.m_awoken = false;
+                    b.OnDestroy();
+                }
+                auto it = std::find(rt.m_behaviours.begin(), rt.m_behaviours.end(), &b);
+                if (it != rt.m_behaviours.end()) *it = nullptr;
+            }
+            for (size_t i = 0; i < o.m_children.size(); ++i) Destroyed(rt, *o.m_children[i]);
+        }
+    };
+    Walk::Disable(*this, object);
+    Walk::Destroyed(*this, object);
+    m_behavioursDirty = true;
+    auto& list = object.m_transform.parent() ? object.m_transform.parent()->gameObject().m_children
+                                              : object.m_scene->m_roots;
+    auto it = std::find_if(list.begin(), list.end(),
+                           [&](const auto& p) { return p.get() == &object; });
+    if (it != list.end()) list.erase(it);  // deletes the subtree; its Refs read empty from now
+}
+
+void Runtime::ActivateBuilt(GameObject& root) {
+    if (!building() && root.activeInHierarchy()) root.PropagateActivation(true);
+}
+
+void Runtime::ReplaceScene(std::string name) {
+    for (auto& root : m_scene->m_roots) Destroy(*root);
+    FlushDestroyed();
+    // Objects created by OnDestroy handlers of the old scene do not outlive it.
+    while (!m_scene->m_roots.empty()) {
+        for (auto& root : m_scene->m_roots) Destroy(*root);
+        FlushDestroyed();
+    }
+    CompactBehaviours();
+    m_startQueue.clear();
+    for (auto& s : m_subsystems) s->OnSceneUnloaded();
+    m_scene = std::make_unique<Scene>(std::move(name));
+}
+
+bool Runtime::LoadSceneNow(const std::string& name) {
+    ReplaceScene(name);
+    const bool ok = BuildSceneFromAsset(name);
+    SceneManager::NotifyLoaded(name);
+    return ok;
+}
+
+// --- Routines ---
+
+RoutineId Runtime::StartRoutine(Behaviour& owner, Routine routine) {
+    if (!routine.valid()) return 0;
+    if (owner.m_destroying || !owner.m_gameObject || !owner.m_gameObject->activeInHierarchy()) {
+        Log::Line("StartRoutine on '", owner.m_gameObject ? owner.m_gameObject->name() : "?",
+                  "': the object is inactive or destroyed; the routine does not run");
+        return 0;
+    }
+    auto entry = std::make_unique<RoutineEntry>();
+    entry->id = ++m_nextRoutineId;
+    entry->owner = &owner;
+    entry->routine = std::move(routine);
+    RoutineEntry* e = entry.get();
+    m_routines.push_back(std::move(entry));
+    e->running = true;
+    const bool alive = e->routine.Step(true);
+    e->running = false;
+    if (!alive || e->cancelled) e->routine = Routine();
+    return e->id;
+}
+
+void Runtime::StopRoutine(const Behaviour& owner, RoutineId id) {
+    for (auto& e : m_routines)
+        if (e->id == id && e->owner == &owner) {
+            e->cancelled = true;
+            if (!e->running) e->routine = Routine();
+        }
+}
+
+void Runtime::StopAllRoutines(const Behaviour& owner) {
+    for (auto& e : m_routines)
+        if (e->owner == &owner && !e->cancelled) {
+            e->cancelled = true;
+            if (!e->running) e->routine = Routine();
+        }
+}
+
+size_t Runtime::routineCount() const {
+    size_t n = 0;
+    for (const auto& e : m_routines)
+        if (!e->cancelled && e->routine.valid()) ++n;
+    return n;
+}
+
+void Runtime::RunRoutines() {
+    const size_t n = m_routines.size();
+    for (size_t i = 0; i < n; ++i) {
+        RoutineEntry* e = m_routines[i].get();
+        if (e->cancelled || !e->routine.valid()) continue;
+        e->running = true;
+        const bool alive = e->routine.Step(false);
+        e->running = false;
+        if (!alive || e->cancelled) e->routine = Routine();
+    }
+    std::erase_if(m_routines, [](const auto& e) { return !e->running && !e->routine.valid(); });
+}
+
+}  // namespace engine
