@@ -1,0 +1,35 @@
+#pragma once
+// The tiptoe command line. It only chooses the host's backends and automation; the game's own
+// configuration stays authored data.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tiptoe {
+
+struct TimedFile {
+    double seconds = 0.0;  ///< real (unscaled) seconds since start
+    std::string file;
+};
+
+struct HostOptions {
+    bool headless = false;
+    std::optional<double> seconds;  ///< stop after this much real time; none: run until quit
+    std::string dataDir;            ///< empty: $XDG_DATA_HOME/tiptoe (or ~/.local/share/tiptoe)
+    std::string scene;              ///< empty: the game's first scene
+    std::string inputScript;
+    std::vector<TimedFile> snapshots;
+    std::vector<TimedFile> screenshots;
+    int windowWidth = 450;
+    int windowHeight = 800;
+    bool showHelp = false;
+    bool showVersion = false;
+};
+
+/// Parses argv. On a bad command line returns nullopt and sets `error` to one line.
+std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::string HelpText();
+/// The data directory the options name, or the platform default.
+std::string ResolveDataDir(const HostOptions& options);
+
+}  // namespace tiptoe

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+
+#include "e2e/RunTiptoe.h"
+
+namespace fs = std::filesystem;
+
+TEST(HostRunTest, HeadlessRunCreatesStoreAndWritesSnapshot) {
+    const fs::path dir = e2e::FreshDir("headless");
+    const auto run = e2e::RunTiptoe("--headless --seconds 2 --data-dir " + dir.string() +
+                                    " --snapshot 1 " + (dir / "snap.json").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'prefs'", -1, &st, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    EXPECT_NE(sql.find("key TEXT PRIMARY KEY NOT NULL"), std::string::npos) << sql;
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    std::ifstream in(dir / "snap.json");
+    const auto snap = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(snap.is_discarded());
+    EXPECT_TRUE(snap["objects"].is_array());
+    EXPECT_EQ(snap["frame"], 60);
+}
+
+TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
+    for (const char* args : {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt"}) {
+        const auto run = e2e::RunTiptoe(args);
+        EXPECT_EQ(run.status, 2) << args;
+        EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
+    }
+    const fs::path dir = e2e::FreshDir("badscript");
+    std::ofstream(dir / "in.txt") << "0.5 tap 1 2\n1.0 wiggle\n";
+    const auto run = e2e::RunTiptoe("--headless --input " + (dir / "in.txt").string());
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.output.find("in.txt:2: unknown event 'wiggle'"), std::string::npos) << run.output;
+}
