@@ -12,11 +12,13 @@ engine::Json FiftyObjectTree() {
     using engine::Json;
     Json root = {{"name", "Root"}, {"children", Json::array()}};
     for (int b = 0; b < 7; ++b) {
-        Json branch = {{"name", "Branch" + std::to_string(b)}, {"position", {b, 0, 0}},
+        Json branch = {{"name", "Branch" + std::to_string(b)},
+                       {"position", {b, 0, 0}},
                        {"children", Json::array()}};
         for (int l = 0; l < 6; ++l)
-            branch["children"].push_back(
-                {{"name", "Leaf" + std::to_string(l)}, {"position", {0, l, 0}}, {"rotation", {0, 30 * l, 0}}});
+            branch["children"].push_back({{"name", "Leaf" + std::to_string(l)},
+                                          {"position", {0, l, 0}},
+                                          {"rotation", {0, 30 * l, 0}}});
         root["children"].push_back(branch);
     }
     return root;

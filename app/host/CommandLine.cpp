@@ -33,10 +33,12 @@ bool ParseSize(const std::string& text, int& w, int& h) {
 std::string HelpText() {
     return "usage: tiptoe [options]\n"
            "  (no options)               play in a portrait window\n"
-           "  --headless                 run without a window at 60 frames per second of game time\n"
+           "  --headless                 run without a window at 60 frames per second of game "
+           "time\n"
            "  --seconds S                stop after S seconds\n"
            "  --data-dir DIR             where save.db lives (default: $XDG_DATA_HOME/tiptoe)\n"
-           "  --scene NAME               start in another scene description (galleries, test scenes)\n"
+           "  --scene NAME               start in another scene description (galleries, test "
+           "scenes)\n"
            "  --input FILE               scripted input, one event a line\n"
            "  --snapshot S FILE          write the scene tree as JSON at S seconds (repeatable)\n"
            "  --screenshot S FILE        write a PNG of the frame at S seconds (repeatable)\n"
@@ -44,7 +46,8 @@ std::string HelpText() {
            "  --help | --version\n";
 }
 
-std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error) {
+std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error) {
     HostOptions o;
     auto need = [&](size_t i, size_t count) {
         if (i + count < args.size()) return true;
@@ -65,7 +68,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             if (!need(i, 1)) return std::nullopt;
             double s = 0;
             if (!ParseSeconds(args[++i], s)) {
-                error = "tiptoe: --seconds expects a non-negative number of seconds, got '" + args[i] + "'";
+                error = "tiptoe: --seconds expects a non-negative number of seconds, got '" +
+                        args[i] + "'";
                 return std::nullopt;
             }
             o.seconds = s;
@@ -81,7 +85,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             if (!need(i, 2)) return std::nullopt;
             TimedFile t;
             if (!ParseSeconds(args[i + 1], t.seconds)) {
-                error = "tiptoe: " + a + " expects SECONDS FILE, got '" + args[i + 1] + "' as seconds";
+                error =
+                    "tiptoe: " + a + " expects SECONDS FILE, got '" + args[i + 1] + "' as seconds";
                 return std::nullopt;
             }
             t.file = args[i + 2];
@@ -90,7 +95,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
         } else if (a == "--window") {
             if (!need(i, 1)) return std::nullopt;
             if (!ParseSize(args[++i], o.windowWidth, o.windowHeight)) {
-                error = "tiptoe: --window expects WIDTHxHEIGHT between 64 and 16384, got '" + args[i] + "'";
+                error = "tiptoe: --window expects WIDTHxHEIGHT between 64 and 16384, got '" +
+                        args[i] + "'";
                 return std::nullopt;
             }
         } else {

@@ -27,7 +27,8 @@ struct HostOptions {
 };
 
 /// Parses argv. On a bad command line returns nullopt and sets `error` to one line.
-std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args, std::string& error);
+std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,
+                                            std::string& error);
 std::string HelpText();
 /// The data directory the options name, or the platform default.
 std::string ResolveDataDir(const HostOptions& options);

@@ -86,7 +86,8 @@ int RunHost(const std::vector<std::string>& args) {
 
     const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
     if (!runtime.LoadSceneNow(scene)) {
-        std::fprintf(stderr, "tiptoe: cannot start scene '%s'; see the line above\n", scene.c_str());
+        std::fprintf(stderr, "tiptoe: cannot start scene '%s'; see the line above\n",
+                     scene.c_str());
         return 1;
     }
 

@@ -31,7 +31,8 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
         std::vector<std::string> w;
         for (std::string s; words >> s;) w.push_back(s);
         auto fail = [&](const std::string& what) {
-            error = fileName + ":" + std::to_string(number) + ": " + what + " in '" + line.substr(first) + "'";
+            error = fileName + ":" + std::to_string(number) + ": " + what + " in '" +
+                    line.substr(first) + "'";
             return std::nullopt;
         };
         ScriptEvent e;
@@ -64,7 +65,9 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
         } else if (verb == "key") {
             e.kind = ScriptEvent::Kind::Key;
             auto key = w.size() == 3 ? engine::KeyFromName(w[2]) : std::nullopt;
-            if (!key) return fail("expected 'key NAME' with a known key name (Escape, Return, Space, A…)");
+            if (!key)
+                return fail(
+                    "expected 'key NAME' with a known key name (Escape, Return, Space, A…)");
             e.key = *key;
         } else {
             return fail("unknown event '" + verb + "' (down, move, up, tap, key)");
@@ -88,9 +91,15 @@ bool InputScriptPlayer::Feed(double unscaledTime, engine::Vec2 screen, std::stri
         const ScriptEvent& e = m_events[m_next++];
         const engine::Vec2 p = e.position * scale;
         switch (e.kind) {
-            case ScriptEvent::Kind::Down: Input::PointerDown(p); break;
-            case ScriptEvent::Kind::Move: Input::PointerMove(p); break;
-            case ScriptEvent::Kind::Up: Input::PointerUp(); break;
+            case ScriptEvent::Kind::Down:
+                Input::PointerDown(p);
+                break;
+            case ScriptEvent::Kind::Move:
+                Input::PointerMove(p);
+                break;
+            case ScriptEvent::Kind::Up:
+                Input::PointerUp();
+                break;
             case ScriptEvent::Kind::Tap:
                 Input::PointerDown(p);
                 m_releasePending = true;

@@ -24,7 +24,7 @@ struct ScriptEvent {
     engine::Vec2 position{0.0f};  ///< reference pixels
     std::string objectName;       ///< TapObject
     engine::Key key = engine::Key::None;
-    int line = 0;                 ///< 1-based line in the script, for messages
+    int line = 0;  ///< 1-based line in the script, for messages
 };
 
 /// Parses a whole script. On the first bad line returns nullopt and sets `error` to one line

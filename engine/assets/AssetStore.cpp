@@ -43,7 +43,9 @@ void AssetStore::SetRoot(std::filesystem::path root) {
     S().root = std::move(root);
 }
 
-const std::filesystem::path& AssetStore::root() { return S().root; }
+const std::filesystem::path& AssetStore::root() {
+    return S().root;
+}
 
 std::string AssetStore::DisplayName(std::string_view resourcePath) {
     return (S().root.filename() / (std::string(resourcePath) + ".json")).generic_string();
@@ -68,7 +70,8 @@ std::shared_ptr<const Json> AssetStore::LoadJson(std::string_view resourcePath) 
         return nullptr;
     };
     if (!SafeResourcePath(resourcePath))
-        return fail("/: expected a resource path inside the asset folder (no '..', no leading '/')");
+        return fail(
+            "/: expected a resource path inside the asset folder (no '..', no leading '/')");
     std::ifstream in(FileFor(resourcePath), std::ios::binary);
     if (!in) return fail("/: expected an existing, readable file");
     std::ostringstream text;

@@ -38,8 +38,10 @@ public:
     static void ClearCache();
 
 private:
-    static std::shared_ptr<const void> Cached(std::type_index type, std::string_view path, bool& found);
-    static void Store(std::type_index type, std::string_view path, std::shared_ptr<const void> asset);
+    static std::shared_ptr<const void> Cached(std::type_index type, std::string_view path,
+                                              bool& found);
+    static void Store(std::type_index type, std::string_view path,
+                      std::shared_ptr<const void> asset);
 };
 
 }  // namespace engine

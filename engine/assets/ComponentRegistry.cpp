@@ -22,7 +22,9 @@ std::unique_ptr<Behaviour> ComponentRegistry::Create(std::string_view name) {
     return it == Table().end() ? nullptr : it->second();
 }
 
-bool ComponentRegistry::Has(std::string_view name) { return Table().find(name) != Table().end(); }
+bool ComponentRegistry::Has(std::string_view name) {
+    return Table().find(name) != Table().end();
+}
 
 std::vector<std::string> ComponentRegistry::Names() {
     std::vector<std::string> names;

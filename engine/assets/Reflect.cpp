@@ -47,7 +47,8 @@ Reflector Reflector::ForWrite(Json& target, bool includeRuntime) {
     return r;
 }
 
-std::vector<std::string> Reflector::UnreadKeys(std::initializer_list<std::string_view> allowed) const {
+std::vector<std::string> Reflector::UnreadKeys(
+    std::initializer_list<std::string_view> allowed) const {
     std::vector<std::string> out;
     if (!m_source || !m_source->is_object()) return out;
     for (auto it = m_source->begin(); it != m_source->end(); ++it) {
@@ -63,15 +64,23 @@ namespace reflect_detail {
 
 const char* TypeOf(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::object: return "an object";
-        default: return "something else";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::object:
+            return "an object";
+        default:
+            return "something else";
     }
 }
 
@@ -83,7 +92,8 @@ bool ReadFloats(const Json& j, float* out, size_t n, LoadContext& ctx, const std
     }
     for (size_t i = 0; i < n; ++i) {
         if (!j[i].is_number()) {
-            ctx.Error(ptr + "/" + std::to_string(i), std::string("a number, found ") + TypeOf(j[i]));
+            ctx.Error(ptr + "/" + std::to_string(i),
+                      std::string("a number, found ") + TypeOf(j[i]));
             return false;
         }
         out[i] = j[i].get<float>();
@@ -95,9 +105,9 @@ bool ReadColor(const Json& j, Color& c, LoadContext& ctx, const std::string& ptr
     if (j.is_string()) {
         const std::string s = j.get<std::string>();
         unsigned r = 0, g = 0, b = 0, a = 255;
-        const bool ok = (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
-                        (s.size() == 9 &&
-                         std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
+        const bool ok =
+            (s.size() == 7 && std::sscanf(s.c_str(), "#%2x%2x%2x", &r, &g, &b) == 3) ||
+            (s.size() == 9 && std::sscanf(s.c_str(), "#%2x%2x%2x%2x", &r, &g, &b, &a) == 4);
         if (!ok) {
             ctx.Error(ptr, "a colour \"#RRGGBB\" or \"#RRGGBBAA\", found '" + s + "'");
             return false;
@@ -115,9 +125,13 @@ bool ReadColor(const Json& j, Color& c, LoadContext& ctx, const std::string& ptr
     return true;
 }
 
-Json WriteColor(const Color& c) { return Json::array({c.r, c.g, c.b, c.a}); }
+Json WriteColor(const Color& c) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
 
-std::string PathOf(const GameObject* object) { return object ? object->path() : std::string(); }
+std::string PathOf(const GameObject* object) {
+    return object ? object->path() : std::string();
+}
 
 }  // namespace reflect_detail
 }  // namespace engine

@@ -95,10 +95,10 @@ struct EnumNames {
     static constexpr bool kDefined = false;
 };
 
-#define ENGINE_ENUM_NAMES(Type, ...)                                             \
-    template <>                                                                  \
-    struct engine::EnumNames<Type> {                                             \
-        static constexpr bool kDefined = true;                                   \
+#define ENGINE_ENUM_NAMES(Type, ...)                                                         \
+    template <>                                                                              \
+    struct engine::EnumNames<Type> {                                                         \
+        static constexpr bool kDefined = true;                                               \
         static constexpr std::array kNames = std::to_array<std::string_view>({__VA_ARGS__}); \
     }
 
@@ -126,7 +126,9 @@ private:
 namespace reflect_detail {
 
 template <class T>
-concept Record = requires(T& t, Reflector& r) { t.Reflect(r); };
+concept Record = requires(T& t, Reflector& r) {
+    t.Reflect(r);
+};
 template <class T>
 struct IsStdArray : std::false_type {};
 template <class T, size_t N>
@@ -205,7 +207,8 @@ bool Read(const Json& j, T& v, LoadContext& ctx, const std::string& ptr) {
                         return true;
                     }
                 std::string names;
-                for (auto n : EnumNames<T>::kNames) names += (names.empty() ? "" : ", ") + std::string(n);
+                for (auto n : EnumNames<T>::kNames)
+                    names += (names.empty() ? "" : ", ") + std::string(n);
                 return fail("one of " + names);
             } else {
                 return fail("an enumeration number");
@@ -247,13 +250,15 @@ bool Read(const Json& j, T& v, LoadContext& ctx, const std::string& ptr) {
         // The tree is complete only after the build: resolve then.
         ctx.fixups.push_back([&v, path = j.get<std::string>(), &ctx, ptr] {
             GameObject* target = ctx.Resolve(path);
-            if (!target) return ctx.Error(ptr, "a path to an object of this tree, found '" + path + "'");
+            if (!target)
+                return ctx.Error(ptr, "a path to an object of this tree, found '" + path + "'");
             if constexpr (std::is_same_v<Target, GameObject>) {
                 v = target;
             } else {
                 Target* c = target->GetComponent<Target>();
-                if (!c) return ctx.Error(ptr, "an object with a " + std::string(Target::kTypeName) +
-                                                  " at '" + path + "'");
+                if (!c)
+                    return ctx.Error(ptr, "an object with a " + std::string(Target::kTypeName) +
+                                              " at '" + path + "'");
                 v = c;
             }
         });

@@ -56,14 +56,16 @@ bool WriteSnapshot(const std::filesystem::path& file) {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << text << '\n';
         if (!out) {
-            Log::Line("snapshot: cannot write '", file.string(), "'; check the folder exists and is writable");
+            Log::Line("snapshot: cannot write '", file.string(),
+                      "'; check the folder exists and is writable");
             return false;
         }
     }
     std::error_code ec;
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
-        Log::Line("snapshot: cannot move '", tmp.string(), "' to '", file.string(), "': ", ec.message());
+        Log::Line("snapshot: cannot move '", tmp.string(), "' to '", file.string(),
+                  "': ", ec.message());
         return false;
     }
     return true;

@@ -10,9 +10,8 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kNodeKeys[] = {"name",  "tag",        "active",   "position",
-                                          "rotation", "scale", "components", "children",
-                                          "template"};
+constexpr std::string_view kNodeKeys[] = {"name",  "tag",        "active",   "position", "rotation",
+                                          "scale", "components", "children", "template"};
 
 // Builds object trees while the runtime holds lifecycle calls back. Every error goes to the
 // load context (one line for the whole load); the caller discards what was built.
@@ -24,11 +23,13 @@ public:
     /// Returns the created object (also when a later part of it failed), or nullptr.
     GameObject* Node(const Json& node, const std::string& ptr, Transform* parent, bool isRoot) {
         if (!node.is_object()) {
-            m_ctx.Error(ptr, std::string("an object tree node, found ") + reflect_detail::TypeOf(node));
+            m_ctx.Error(ptr,
+                        std::string("an object tree node, found ") + reflect_detail::TypeOf(node));
             return nullptr;
         }
         for (auto it = node.begin(); it != node.end(); ++it)
-            if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) == std::end(kNodeKeys)) {
+            if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) ==
+                std::end(kNodeKeys)) {
                 m_ctx.Error(ptr + "/" + it.key(),
                             "a node key (name, tag, active, position, rotation, scale, "
                             "components, children, template)");
@@ -238,8 +239,10 @@ GameObject* Clone(const GameObject& original, Transform* parent) {
     std::function<void(Json&)> relink = [&](Json& j) {
         if (j.is_string()) {
             const auto& s = j.get_ref<const std::string&>();
-            if (s == self) j = "";
-            else if (s.rfind(prefix, 0) == 0) j = s.substr(prefix.size());
+            if (s == self)
+                j = "";
+            else if (s.rfind(prefix, 0) == 0)
+                j = s.substr(prefix.size());
         } else if (j.is_structured()) {
             for (auto& e : j) relink(e);
         }
@@ -266,7 +269,8 @@ bool BuildRoots(const Json& roots, const std::string& file, const std::string& p
     rt.BeginBuild();
     Builder builder(ctx, stack);
     for (size_t i = 0; i < roots.size() && !ctx.failed; ++i)
-        if (GameObject* o = builder.Node(roots[i], pointer + "/" + std::to_string(i), nullptr, false))
+        if (GameObject* o =
+                builder.Node(roots[i], pointer + "/" + std::to_string(i), nullptr, false))
             built.push_back(o);
     for (auto& fix : ctx.fixups)
         if (!ctx.failed) fix();

@@ -8,9 +8,13 @@ namespace engine {
 
 Behaviour::~Behaviour() = default;
 
-Transform& Behaviour::transform() const { return m_gameObject->transform(); }
+Transform& Behaviour::transform() const {
+    return m_gameObject->transform();
+}
 
-void Behaviour::Reflect(Reflector& r) { r.Field("enabled", m_enabled); }
+void Behaviour::Reflect(Reflector& r) {
+    r.Field("enabled", m_enabled);
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && m_awoken;
@@ -34,8 +38,12 @@ RoutineId Behaviour::StartRoutine(Routine routine) {
     return Runtime::Current().StartRoutine(*this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(RoutineId id) { Runtime::Current().StopRoutine(*this, id); }
+void Behaviour::StopRoutine(RoutineId id) {
+    Runtime::Current().StopRoutine(*this, id);
+}
 
-void Behaviour::StopAllRoutines() { Runtime::Current().StopAllRoutines(*this); }
+void Behaviour::StopAllRoutines() {
+    Runtime::Current().StopAllRoutines(*this);
+}
 
 }  // namespace engine

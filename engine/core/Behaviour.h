@@ -31,10 +31,12 @@ class Collider;
 class Reflector;
 
 /// Put at the top of a component class: names it for templates, the registry and snapshots.
-#define ENGINE_COMPONENT(Class)                                 \
-public:                                                         \
-    static constexpr const char* kTypeName = #Class;            \
-    const char* TypeName() const override { return kTypeName; }
+#define ENGINE_COMPONENT(Class)                      \
+public:                                              \
+    static constexpr const char* kTypeName = #Class; \
+    const char* TypeName() const override {          \
+        return kTypeName;                            \
+    }
 
 class Behaviour : public Object {
 public:

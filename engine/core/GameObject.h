@@ -121,8 +121,10 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
     for (const auto& child : m_children)
-        if (!includeInactive && !child->activeSelf()) continue;
-        else if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+        if (!includeInactive && !child->activeSelf())
+            continue;
+        else if (T* t = child->GetComponentInChildren<T>(includeInactive))
+            return t;
     return nullptr;
 }
 

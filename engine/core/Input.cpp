@@ -7,10 +7,11 @@ namespace {
 
 constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyNames = {
     "None", "Escape", "Return", "Space", "Tab", "Backspace", "Left", "Right", "Up", "Down",
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R",
-    "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"};
+    "A",    "B",      "C",      "D",     "E",   "F",         "G",    "H",     "I",  "J",
+    "K",    "L",      "M",      "N",     "O",   "P",         "Q",    "R",     "S",  "T",
+    "U",    "V",      "W",      "X",     "Y",   "Z",         "0",    "1",     "2",  "3",
+    "4",    "5",      "6",      "7",     "8",   "9",         "F1",   "F2",    "F3", "F4",
+    "F5",   "F6",     "F7",     "F8",    "F9",  "F10",       "F11",  "F12"};
 
 struct InputState {
     bool held = false, down = false, up = false;
@@ -25,7 +26,9 @@ InputState& S() {
     return s;
 }
 
-size_t Index(Key k) { return static_cast<size_t>(k); }
+size_t Index(Key k) {
+    return static_cast<size_t>(k);
+}
 
 }  // namespace
 
@@ -42,15 +45,33 @@ std::string_view KeyName(Key key) {
     return Index(key) < kKeyNames.size() ? kKeyNames[Index(key)] : "None";
 }
 
-bool Input::GetMouseButtonDown() { return S().down; }
-bool Input::GetMouseButton() { return S().held; }
-bool Input::GetMouseButtonUp() { return S().up; }
-Vec2 Input::mousePosition() { return S().position; }
-bool Input::GetKeyDown(Key key) { return S().keyDown[Index(key)]; }
-bool Input::GetKeyUp(Key key) { return S().keyUp[Index(key)]; }
-bool Input::GetKey(Key key) { return S().keyHeld[Index(key)]; }
-const std::vector<PointerSample>& Input::pointerSamples() { return S().samples; }
-Vec2 Input::screenSize() { return S().screen; }
+bool Input::GetMouseButtonDown() {
+    return S().down;
+}
+bool Input::GetMouseButton() {
+    return S().held;
+}
+bool Input::GetMouseButtonUp() {
+    return S().up;
+}
+Vec2 Input::mousePosition() {
+    return S().position;
+}
+bool Input::GetKeyDown(Key key) {
+    return S().keyDown[Index(key)];
+}
+bool Input::GetKeyUp(Key key) {
+    return S().keyUp[Index(key)];
+}
+bool Input::GetKey(Key key) {
+    return S().keyHeld[Index(key)];
+}
+const std::vector<PointerSample>& Input::pointerSamples() {
+    return S().samples;
+}
+Vec2 Input::screenSize() {
+    return S().screen;
+}
 
 void Input::BeginFrame() {
     InputState& s = S();
@@ -94,8 +115,12 @@ void Input::KeyUp(Key key) {
     s.keyHeld[Index(key)] = false;
 }
 
-void Input::SetScreenSize(Vec2 size) { S().screen = size; }
+void Input::SetScreenSize(Vec2 size) {
+    S().screen = size;
+}
 
-void Input::Reset() { S() = InputState{}; }
+void Input::Reset() {
+    S() = InputState{};
+}
 
 }  // namespace engine

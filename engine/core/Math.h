@@ -29,7 +29,9 @@ struct Color {
     }
 };
 
-inline Quat Identity() { return Quat(1.0f, 0.0f, 0.0f, 0.0f); }
+inline Quat Identity() {
+    return Quat(1.0f, 0.0f, 0.0f, 0.0f);
+}
 
 /// Rotation from Euler degrees applied Z, then X, then Y.
 Quat QuatFromEuler(const Vec3& degrees);

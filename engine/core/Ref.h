@@ -38,8 +38,7 @@ public:
     Ref(T* target) : m_ptr(target), m_life(target ? target->life() : nullptr) {}
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
 
     T* get() const { return (m_life && m_life->alive) ? m_ptr : nullptr; }
     T* operator->() const { return get(); }

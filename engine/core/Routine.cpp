@@ -19,11 +19,16 @@ void Routine::promise_type::unhandled_exception() {
 
 bool Routine::WaitOver(promise_type& p) {
     switch (p.wait) {
-        case Wait::None: return true;
-        case Wait::Scaled: return detail::RoutineScaledTime() >= p.until;
-        case Wait::Realtime: return detail::RoutineUnscaledTime() >= p.until;
-        case Wait::Frame: return detail::RoutineFrame() > p.frame;
-        case Wait::Until: return !p.predicate || p.predicate();
+        case Wait::None:
+            return true;
+        case Wait::Scaled:
+            return detail::RoutineScaledTime() >= p.until;
+        case Wait::Realtime:
+            return detail::RoutineUnscaledTime() >= p.until;
+        case Wait::Frame:
+            return detail::RoutineFrame() > p.frame;
+        case Wait::Until:
+            return !p.predicate || p.predicate();
     }
     return true;
 }

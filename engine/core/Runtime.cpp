@@ -16,9 +16,15 @@ Runtime* g_current = nullptr;
 }  // namespace
 
 namespace detail {
-double RoutineScaledTime() { return g_current ? g_current->time().time : 0.0; }
-double RoutineUnscaledTime() { return g_current ? g_current->time().unscaledTime : 0.0; }
-int64_t RoutineFrame() { return g_current ? g_current->time().frameCount : 0; }
+double RoutineScaledTime() {
+    return g_current ? g_current->time().time : 0.0;
+}
+double RoutineUnscaledTime() {
+    return g_current ? g_current->time().unscaledTime : 0.0;
+}
+int64_t RoutineFrame() {
+    return g_current ? g_current->time().frameCount : 0;
+}
 }  // namespace detail
 
 Runtime::Runtime() : m_scene(std::make_unique<Scene>()), m_previous(g_current) {
@@ -38,7 +44,9 @@ Runtime& Runtime::Current() {
     return *g_current;
 }
 
-Runtime* Runtime::TryCurrent() { return g_current; }
+Runtime* Runtime::TryCurrent() {
+    return g_current;
+}
 
 void Runtime::AddSubsystem(std::type_index type, std::unique_ptr<Subsystem> s) {
     m_subsystemIndex[type] = s.get();
@@ -144,7 +152,9 @@ void Runtime::RunStarts() {
     m_startSnapshot.clear();
 }
 
-void Runtime::RegisterBehaviour(Behaviour& b) { m_behaviours.push_back(&b); }
+void Runtime::RegisterBehaviour(Behaviour& b) {
+    m_behaviours.push_back(&b);
+}
 
 void Runtime::CompactBehaviours() {
     if (!m_behavioursDirty) return;
@@ -153,7 +163,9 @@ void Runtime::CompactBehaviours() {
     m_behavioursDirty = false;
 }
 
-void Runtime::QueueDestroy(Object& o) { m_pendingDestroy.emplace_back(&o, o.life()); }
+void Runtime::QueueDestroy(Object& o) {
+    m_pendingDestroy.emplace_back(&o, o.life());
+}
 
 void Runtime::FlushDestroyed() {
     // OnDestroy may destroy more objects; they go in the same flush.
@@ -179,7 +191,8 @@ void Runtime::DestroyNow(Behaviour& b) {
     if (it != m_behaviours.end()) *it = nullptr;
     m_behavioursDirty = true;
     auto& list = b.m_gameObject->m_components;
-    auto owned = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &b; });
+    auto owned =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &b; });
     if (owned != list.end()) list.erase(owned);
 }
 
@@ -213,9 +226,9 @@ void Runtime::DestroyNow(GameObject& object) {
     Walk::Destroyed(*this, object);
     m_behavioursDirty = true;
     auto& list = object.m_transform.parent() ? object.m_transform.parent()->gameObject().m_children
-                                              : object.m_scene->m_roots;
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const auto& p) { return p.get() == &object; });
+                                             : object.m_scene->m_roots;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
     if (it != list.end()) list.erase(it);  // deletes the subtree; its Refs read empty from now
 }
 

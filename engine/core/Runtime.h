@@ -69,7 +69,10 @@ public:
     void StopRoutine(const Behaviour& owner, RoutineId id);
     void StopAllRoutines(const Behaviour& owner);
     size_t routineCount() const;
-    void RequestSceneLoad(std::string name) { m_pendingScene = std::move(name); m_hasPendingScene = true; }
+    void RequestSceneLoad(std::string name) {
+        m_pendingScene = std::move(name);
+        m_hasPendingScene = true;
+    }
     const std::vector<std::unique_ptr<Subsystem>>& subsystems() const { return m_subsystems; }
 
 private:

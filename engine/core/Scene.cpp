@@ -17,9 +17,13 @@ std::vector<std::function<void(const std::string&)>>& Listeners() {
 
 Scene::~Scene() = default;
 
-void SceneManager::Load(std::string_view name) { Runtime::Current().RequestSceneLoad(std::string(name)); }
+void SceneManager::Load(std::string_view name) {
+    Runtime::Current().RequestSceneLoad(std::string(name));
+}
 
-const std::string& SceneManager::activeSceneName() { return Runtime::Current().scene().name(); }
+const std::string& SceneManager::activeSceneName() {
+    return Runtime::Current().scene().name();
+}
 
 void SceneManager::AddLoadedListener(std::function<void(const std::string&)> listener) {
     Listeners().push_back(std::move(listener));

@@ -6,16 +6,16 @@
 namespace engine {
 
 struct TimeState {
-    float deltaTime = 0.0f;          ///< scaled seconds of this frame (fixedDeltaTime in a fixed step)
+    float deltaTime = 0.0f;  ///< scaled seconds of this frame (fixedDeltaTime in a fixed step)
     float unscaledDeltaTime = 0.0f;  ///< real seconds of this frame, capped by maximumDeltaTime
     float timeScale = 1.0f;          ///< 0 pauses scaled time and fixed steps; never negative
     double time = 0.0;               ///< scaled seconds since start
     double unscaledTime = 0.0;       ///< real seconds since start
     float fixedDeltaTime = 0.02f;    ///< length of one physics step in scaled seconds
     float maximumDeltaTime = 1.0f / 3.0f;  ///< a longer stall counts as this much
-    int64_t frameCount = 0;          ///< frames begun since start
+    int64_t frameCount = 0;                ///< frames begun since start
     bool inFixedStep = false;
-    double fixedAccumulator = 0.0;   ///< scaled time not yet consumed by fixed steps
+    double fixedAccumulator = 0.0;  ///< scaled time not yet consumed by fixed steps
 };
 
 class Time {

@@ -49,14 +49,18 @@ void Transform::UpdateWorld() const {
     m_dirty = false;
 }
 
-uint64_t Transform::worldVersion() const { return m_version; }
+uint64_t Transform::worldVersion() const {
+    return m_version;
+}
 
 const Mat4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return m_world;
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorldMatrix()[3]);
+}
 
 Quat Transform::rotation() const {
     UpdateWorld();
@@ -111,7 +115,9 @@ bool Transform::IsChildOf(const Transform& ancestor) const {
     return false;
 }
 
-int Transform::childCount() const { return static_cast<int>(m_owner.m_children.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(m_owner.m_children.size());
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -154,7 +160,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(owned));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) return;
@@ -169,8 +177,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldScale = lossyScale();
 
     auto& from = m_parent ? m_parent->m_owner.m_children : m_owner.m_scene->m_roots;
-    auto it = std::find_if(from.begin(), from.end(),
-                           [&](const auto& p) { return p.get() == &m_owner; });
+    auto it =
+        std::find_if(from.begin(), from.end(), [&](const auto& p) { return p.get() == &m_owner; });
     std::unique_ptr<GameObject> owned = std::move(*it);
     from.erase(it);
     auto& to = parent ? parent->m_owner.m_children : m_owner.m_scene->m_roots;

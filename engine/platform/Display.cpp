@@ -22,8 +22,12 @@ void Notify() {
 
 }  // namespace
 
-int Display::width() { return S().width; }
-int Display::height() { return S().height; }
+int Display::width() {
+    return S().width;
+}
+int Display::height() {
+    return S().height;
+}
 
 void Display::SetScreenSize(int width, int height) {
     S().width = width;
@@ -49,7 +53,9 @@ void Display::RequestAntiAliasing(int samples) {
     Notify();
 }
 
-const DisplayRequests& Display::requests() { return S().requests; }
+const DisplayRequests& Display::requests() {
+    return S().requests;
+}
 
 void Display::SetListener(std::function<void(const DisplayRequests&)> listener) {
     S().listener = std::move(listener);

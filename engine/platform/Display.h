@@ -7,12 +7,12 @@
 namespace engine {
 
 struct DisplayRequests {
-    int targetFrameRate = -1;      ///< -1: the platform default (vsync)
-    int resolutionWidth = 0;       ///< 0: render at the drawable size
+    int targetFrameRate = -1;  ///< -1: the platform default (vsync)
+    int resolutionWidth = 0;   ///< 0: render at the drawable size
     int resolutionHeight = 0;
     bool fullScreen = true;
-    int antiAliasing = 0;          ///< samples per pixel: 0 (off), 2, 4 or 8
-    int resolutionRequests = 0;    ///< how many SetResolution calls reached the display
+    int antiAliasing = 0;        ///< samples per pixel: 0 (off), 2, 4 or 8
+    int resolutionRequests = 0;  ///< how many SetResolution calls reached the display
 };
 
 class Display {

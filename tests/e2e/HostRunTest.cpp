@@ -20,9 +20,11 @@ TEST(HostRunTest, HeadlessRunCreatesStoreAndWritesSnapshot) {
     ASSERT_EQ(run.status, 0) << run.output;
 
     sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((dir / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2((dir / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
     sqlite3_stmt* st = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'prefs'", -1, &st, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE name = 'prefs'", -1, &st,
+                                 nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
     const std::string sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
@@ -38,7 +40,8 @@ TEST(HostRunTest, HeadlessRunCreatesStoreAndWritesSnapshot) {
 }
 
 TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
-    for (const char* args : {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt"}) {
+    for (const char* args :
+         {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt"}) {
         const auto run = e2e::RunTiptoe(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;

@@ -7,11 +7,12 @@ using namespace tiptoe;
 
 TEST(CommandLineTest, ParsesEveryOption) {
     std::string error;
-    auto o = ParseCommandLine({"tiptoe", "--headless", "--seconds", "2.5", "--data-dir", "d", "--scene",
-                               "UIGallery", "--input", "in.txt", "--snapshot", "1", "a.json",
-                               "--snapshot", "2", "b.json", "--screenshot", "0.5", "s.png", "--window",
-                               "300x600"},
-                              error);
+    auto o =
+        ParseCommandLine({"tiptoe",  "--headless", "--seconds", "2.5",    "--data-dir",   "d",
+                          "--scene", "UIGallery",  "--input",   "in.txt", "--snapshot",   "1",
+                          "a.json",  "--snapshot", "2",         "b.json", "--screenshot", "0.5",
+                          "s.png",   "--window",   "300x600"},
+                         error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
     EXPECT_DOUBLE_EQ(*o->seconds, 2.5);

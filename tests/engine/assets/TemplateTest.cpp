@@ -80,9 +80,10 @@ class TemplateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ComponentRegistry::Add<Everything>();
-        dir = std::filesystem::temp_directory_path() /
-              ("tiptoe-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir =
+            std::filesystem::temp_directory_path() /
+            ("tiptoe-assets-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "Templates");
         AssetStore::SetRoot(dir);
         AssetStore::ClearCache();
@@ -171,8 +172,8 @@ TEST_F(TemplateTest, MalformedAssetsGiveOneLineNamingFileAndPointerAndBuildNothi
         Write("Templates/Bad", c.text);
         EXPECT_EQ(Instantiate("Templates/Bad"), nullptr) << c.text;
         EXPECT_EQ(Log::Tail().size(), 1u) << c.text;
-        EXPECT_EQ(Log::Count(c.expected), 1u) << c.text << "\n got: "
-                                              << (Log::Tail().empty() ? "" : Log::Tail().back());
+        EXPECT_EQ(Log::Count(c.expected), 1u)
+            << c.text << "\n got: " << (Log::Tail().empty() ? "" : Log::Tail().back());
         EXPECT_TRUE(rt.scene().roots().empty()) << c.text;
     }
     // Missing files and paths that leave the asset folder are refused the same way.
@@ -185,7 +186,8 @@ TEST_F(TemplateTest, MalformedAssetsGiveOneLineNamingFileAndPointerAndBuildNothi
 }
 
 TEST_F(TemplateTest, NestedTemplatesCloneAndSnapshot) {
-    Write("Templates/Hat", R"({"name": "Hat", "components": [ { "type": "Everything", "m_count": 9 } ]})");
+    Write("Templates/Hat",
+          R"({"name": "Hat", "components": [ { "type": "Everything", "m_count": 9 } ]})");
     Write("Templates/Wearer", R"({"name": "Wearer", "children": [ { "template": "Templates/Hat",
         "position": [0, 2, 0] } ], "components": [ { "type": "Everything", "m_target": "Hat" } ]})");
     GameObject* w = Instantiate("Templates/Wearer");

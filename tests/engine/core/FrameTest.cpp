@@ -50,12 +50,12 @@ TEST(FrameTest, PhasesRunInTheDocumentedOrder) {
     Recorder& rec = rt.Get<Recorder>();
     GameObject::Create("A").AddComponent<Phases>().rec = &rec;
     rt.RunFrame(0.02f);
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"fixed", "start", "update", "afterUpdate", "tweens",
-                                                 "late", "afterLate", "render", "end"}));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"fixed", "start", "update", "afterUpdate",
+                                                 "tweens", "late", "afterLate", "render", "end"}));
     rec.log.clear();
     rt.RunFrame(0.02f);
-    EXPECT_EQ(rec.log, (std::vector<std::string>{"fixed", "update", "afterUpdate", "routine", "tweens",
-                                                 "late", "afterLate", "render", "end"}));
+    EXPECT_EQ(rec.log, (std::vector<std::string>{"fixed", "update", "afterUpdate", "routine",
+                                                 "tweens", "late", "afterLate", "render", "end"}));
 }
 
 TEST(FrameTest, FixedStepsFollowScaledTimeAndStopAtTimeScaleZero) {

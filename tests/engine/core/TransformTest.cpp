@@ -22,10 +22,12 @@ TEST(TransformTest, EulerAnglesApplyZThenXThenY) {
     ExpectNear(QuatFromEuler({0, 0, 90}) * kRight, {0, 1, 0});
     // Order: Z first, then X, then Y.
     const Quat q = QuatFromEuler({30, 40, 50});
-    const Quat manual = QuatFromEuler({0, 40, 0}) * QuatFromEuler({30, 0, 0}) * QuatFromEuler({0, 0, 50});
+    const Quat manual =
+        QuatFromEuler({0, 40, 0}) * QuatFromEuler({30, 0, 0}) * QuatFromEuler({0, 0, 50});
     EXPECT_LT(AngleBetween(q, manual), 1e-3f);
     for (Vec3 e : {Vec3{10, 20, 30}, Vec3{350, 170, 5}, Vec3{0, 270, 0}}) {
-        EXPECT_LT(AngleBetween(QuatFromEuler(EulerFromQuat(QuatFromEuler(e))), QuatFromEuler(e)), 1e-2f);
+        EXPECT_LT(AngleBetween(QuatFromEuler(EulerFromQuat(QuatFromEuler(e))), QuatFromEuler(e)),
+                  1e-2f);
     }
 }
 
