@@ -11,6 +11,7 @@ pkg_check_modules(RAQM REQUIRED IMPORTED_TARGET raqm)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 # Recast/Detour ship neither CMake nor pkg-config files.
