@@ -8,6 +8,11 @@
 // it cannot grow any more it is cleared and packing starts again: Generation() then changes and
 // every rectangle obtained before is stale.
 //
+// Drawing a TextLayout: for each glyph g, `AtlasGlyph a = atlas.Get(g.face, g.glyph,
+// layout.pixelSize)`; unless a.rect is empty, its quad's top-left corner in layout coordinates
+// is (g.x + g.offsetX + a.bearingX, g.y + g.offsetY - a.bearingY), its size a.rect's, and its
+// texture coordinates a.rect divided by the atlas size.
+//
 // Main thread only. No graphics API here.
 #include <cstddef>
 #include <cstdint>

@@ -13,6 +13,8 @@ ShapingFonts::~ShapingFonts() {
     for (auto& [key, font] : m_sized) hb_font_destroy(font);
     for (auto& [id, face] : m_faces)
         if (face) hb_face_destroy(face);
+    for (auto& [path, blob] : m_files)
+        if (blob) hb_blob_destroy(blob);
 }
 
 hb_font_t* ShapingFonts::Font(int face, int32_t size26) {
@@ -25,10 +27,13 @@ hb_font_t* ShapingFonts::Font(int face, int32_t size26) {
     if (found == m_faces.end()) {
         const FaceInfo& info = m_fonts.Info(face);
         hb_face_t* built = nullptr;
-        if (hb_blob_t* blob = hb_blob_create_from_file_or_fail(info.path.c_str())) {
+        auto file = m_files.find(info.path);
+        if (file == m_files.end())
+            file = m_files.emplace(info.path, hb_blob_create_from_file_or_fail(info.path.c_str()))
+                       .first;
+        if (hb_blob_t* blob = file->second) {
             // fontconfig puts a variable font's named instance in the upper bits.
             built = hb_face_create(blob, static_cast<unsigned>(info.index) & 0xFFFFu);
-            hb_blob_destroy(blob);
             if (hb_face_get_glyph_count(built) == 0) {
                 hb_face_destroy(built);
                 built = nullptr;

@@ -8,6 +8,7 @@
 #include <hb.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 
 namespace engine {
@@ -29,8 +30,9 @@ public:
 
 private:
     FontLibrary& m_fonts;
-    std::unordered_map<int, hb_face_t*> m_faces;       // null: unreadable
-    std::unordered_map<uint64_t, hb_font_t*> m_sized;  // (face, size26) → font
+    std::unordered_map<std::string, hb_blob_t*> m_files;  // one mapping per font file
+    std::unordered_map<int, hb_face_t*> m_faces;          // null: unreadable
+    std::unordered_map<uint64_t, hb_font_t*> m_sized;     // (face, size26) → font
 };
 
 }  // namespace text_detail
