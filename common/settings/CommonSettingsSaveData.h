@@ -36,7 +36,8 @@ public:
     /// Terms version last agreed to; agreement is current while it reaches the required number.
     static inline int32_t s_agreementTermsNo = 0;
     /// Language of the shared layer's texts, a UserInitialSettingsDefine::SaveLanguage number
-    /// (1: English (United States)).
+    /// (1: English (United States)). Held as its number, like the country and the state, so the
+    /// settings need nothing of the texts' definitions; consumers cast it.
     static inline int32_t s_language = 1;
     /// Country or region, a UserInitialSettingsDefine::Country number. Starts at 221 (other
     /// countries and regions) but an absent key loads as 0 (Japan); the first-run flow stores
