@@ -45,7 +45,11 @@
 //                           running its callback.
 //   Complete()              Kill(true).
 //   Pause() / Play(), IsActive(), IsPlaying(), Duration(), Elapsed(); Reset() empties the handle.
-//   Tween::KillTweensOf(object, complete), Tween::KillById(id, complete), Tween::KillAll(complete)
+//   Tween::KillTweensOf(object, complete)  top-level tweens bound to the object (a sequence only
+//                           through SetTarget; tweens inside sequences are left to them)
+//   Tween::KillById(id, complete), Tween::KillAll(complete); each returns how many it killed
+//   Tween::SetCapacity(tweens, sequences)  reserves the pools (200 and 50 until called)
+//   Tween::AliveCount()     live tweens, sequences and delayed calls, nested ones included
 // Sequences (build it in the frame it is made; a started sequence refuses additions):
 //   Append(tween)  after everything so far     Join(tween)  with the item added last
 //   Insert(time, tween)   Prepend(tween)   AppendInterval(s)   PrependInterval(s)
@@ -74,6 +78,9 @@
 //   end value, a zero quaternion, a missing accessor or no runtime: creation returns an empty
 //   handle. A bad option (delay < 0, loops 0, an unknown ease) keeps the old value.
 // - A zero-length tween completes on its first step, whatever its loops.
+// - Two tweens on one property both write it; the one in the higher slot wins the frame. A
+//   one-axis tween reads the other axes each step, so MoveX and MoveZ combine, but a full-vector
+//   Move overwrites a MoveX on the same transform.
 #include "engine/tween/TweenService.h"
 
 namespace engine {
