@@ -78,9 +78,9 @@
 //   end value, a zero quaternion, a missing accessor or no runtime: creation returns an empty
 //   handle. A bad option (delay < 0, loops 0, an unknown ease) keeps the old value.
 // - A zero-length tween completes on its first step, whatever its loops.
-// - Two tweens on one property both write it; the one in the higher slot wins the frame. A
-//   one-axis tween reads the other axes each step, so MoveX and MoveZ combine, but a full-vector
-//   Move overwrites a MoveX on the same transform.
+// - Two tweens on one property both write it; the last one stepped (slot order, not creation
+//   order) wins the frame. A one-axis tween reads the other axes each step, so MoveX and MoveZ
+//   combine, but a full-vector Move overwrites a MoveX on the same transform.
 #include "engine/tween/TweenService.h"
 
 namespace engine {
