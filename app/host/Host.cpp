@@ -1,5 +1,6 @@
 #include "app/host/Host.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -14,14 +15,43 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/DesktopSystemServices.h"
+#include "engine/platform/DesktopVibrator.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/SqliteKeyValueStore.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/SdlWindow.h"
 
 namespace tiptoe {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
+bool g_usedGraphics = false;
+
+/// Seconds since `start` on the real clock.
+double Since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+/// One pending "--snapshot"/"--screenshot" request per entry; each fires once, after the first
+/// frame that ends at or past its time.
+struct TimedOutputs {
+    std::vector<TimedFile> files;
+    std::vector<bool> done;
+    explicit TimedOutputs(std::vector<TimedFile> f)
+        : files(std::move(f)), done(files.size(), false) {}
+    template <class Write>
+    bool Fire(double now, Write&& write) {
+        bool ok = true;
+        for (size_t i = 0; i < files.size(); ++i)
+            if (!done[i] && now + 1e-9 >= files[i].seconds) {
+                done[i] = true;
+                ok = write(files[i].file) && ok;
+            }
+        return ok;
+    }
+};
 
 bool ReadFile(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -42,6 +72,10 @@ double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEven
 }
 
 }  // namespace
+
+bool HostUsedGraphics() {
+    return g_usedGraphics;
+}
 
 int RunHost(const std::vector<std::string>& args) {
     std::string error;
@@ -80,9 +114,30 @@ int RunHost(const std::vector<std::string>& args) {
     const std::filesystem::path dataDir = ResolveDataDir(o);
     engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(dataDir / "save.db"));
 
+    // Backends: a window when playing; headless runs draw only when a screenshot is asked for,
+    // on SDL's offscreen driver. Clock, clipboard and rumble are the desktop's when playing and
+    // recorded fakes headless, so that headless runs are repeatable.
+    engine::SdlWindow window;
+    const bool wantsWindow = !o.headless || !o.screenshots.empty();
+    if (!o.headless) {
+        engine::SystemServices::SetCurrent(std::make_unique<engine::DesktopSystemServices>());
+        engine::Vibrator::SetCurrent(std::make_unique<engine::DesktopVibrator>());
+    }
+    engine::Display::SetScreenSize(720, 1280);
+    if (wantsWindow) {
+        const int w = o.headless ? 720 : o.windowWidth;
+        const int h = o.headless ? 1280 : o.windowHeight;
+        if (!window.Create(w, h, o.headless)) {
+            std::fprintf(stderr, "tiptoe: cannot open %s; see the line above%s\n",
+                         o.headless ? "an offscreen frame for screenshots" : "a window",
+                         o.headless ? "" : " (tiptoe --headless runs without one)");
+            return 1;
+        }
+        g_usedGraphics = true;
+    }
+
     RegisterAllTypes();
     engine::Runtime runtime;
-    engine::Display::SetScreenSize(720, 1280);
 
     const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
     if (!runtime.LoadSceneNow(scene)) {
@@ -93,23 +148,37 @@ int RunHost(const std::vector<std::string>& args) {
 
     const double seconds = o.seconds.value_or(DefaultHeadlessSeconds(o, script));
     InputScriptPlayer player(std::move(script), nullptr);
-    std::vector<bool> snapshotDone(o.snapshots.size(), false);
+    TimedOutputs snapshots(o.snapshots), screenshots(o.screenshots);
+    const std::optional<double> limit = o.headless ? std::optional<double>(seconds) : o.seconds;
+    auto lastFrame = std::chrono::steady_clock::now();
     int status = 0;
-    while (runtime.time().unscaledTime + 1e-9 < seconds) {
+    while (!limit || runtime.time().unscaledTime + 1e-9 < *limit) {
         engine::Input::BeginFrame();
-        const double frameEnd = runtime.time().unscaledTime + kHeadlessStep;
+        if (window.isOpen() && !window.PumpEvents()) break;  // the player closed the window
+        // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
+        // runtime caps a long stall, so a minimised window does not fast-forward the game).
+        double step = kHeadlessStep;
+        if (!o.headless) {
+            step = Since(lastFrame);
+            lastFrame = std::chrono::steady_clock::now();
+        }
+        const double frameEnd = runtime.time().unscaledTime + step;
         const engine::Vec2 screen(engine::Display::width(), engine::Display::height());
         if (!player.Feed(frameEnd, screen, error)) {
             std::fprintf(stderr, "tiptoe: input script %s\n", error.c_str());
             status = 1;
             break;
         }
-        runtime.RunFrame(static_cast<float>(kHeadlessStep));
-        for (size_t i = 0; i < o.snapshots.size(); ++i)
-            if (!snapshotDone[i] && runtime.time().unscaledTime + 1e-9 >= o.snapshots[i].seconds) {
-                snapshotDone[i] = true;
-                if (!engine::WriteSnapshot(o.snapshots[i].file)) status = 1;
-            }
+        if (window.isOpen()) window.BeginFrame();
+        runtime.RunFrame(static_cast<float>(step));
+        if (window.isOpen()) window.EndFrame();
+        const double now = runtime.time().unscaledTime;
+        if (!snapshots.Fire(now, [](const std::string& f) { return engine::WriteSnapshot(f); }))
+            status = 1;
+        if (!screenshots.Fire(
+                now, [&](const std::string& f) { return engine::SaveScreenshot(window, f); }))
+            status = 1;
+        if (window.isOpen()) window.Present();
     }
     engine::KeyValueStore::Current().Save();
     return status;

@@ -1,9 +1,19 @@
 #include "app/host/Host.h"
+#include "engine/anim/AnimTypes.h"
+#include "engine/physics/PhysicsTypes.h"
+#include "engine/render/CameraTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/ui/UITypes.h"
 
 namespace tiptoe {
 
 void RegisterAllTypes() {
     // One call per module; each lists its own component classes.
+    engine::RegisterPhysicsTypes();
+    engine::RegisterRenderTypes();
+    engine::RegisterCameraTypes();
+    engine::RegisterAnimTypes();
+    engine::RegisterUITypes();
 }
 
 }  // namespace tiptoe

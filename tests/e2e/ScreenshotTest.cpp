@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <stb_image.h>
+
+#include <array>
+#include <filesystem>
+
+#include "e2e/RunTiptoe.h"
+
+namespace {
+
+struct Picture {
+    int w = 0, h = 0;
+    std::vector<std::array<int, 3>> px;
+    std::array<int, 3> at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
+};
+
+Picture Load(const std::filesystem::path& file) {
+    Picture p;
+    int channels = 0;
+    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &channels, 3);
+    if (!data) return p;
+    for (int i = 0; i < p.w * p.h; ++i)
+        p.px.push_back({data[3 * i], data[3 * i + 1], data[3 * i + 2]});
+    stbi_image_free(data);
+    return p;
+}
+
+// Share of pixels whose dominant channel is `channel` by a clear margin: a tolerant test that the
+// gallery's red, green and blue shapes are on screen, wherever the cameras frame them.
+double Dominant(const Picture& p, int channel) {
+    int n = 0;
+    for (const auto& c : p.px) {
+        const int other = std::max(c[(channel + 1) % 3], c[(channel + 2) % 3]);
+        if (c[channel] > 120 && c[channel] - other > 60) ++n;
+    }
+    return static_cast<double>(n) / static_cast<double>(p.px.size());
+}
+
+}  // namespace
+
+TEST(ScreenshotTest, RenderGalleryHeadlessWritesAPictureOfTheScene) {
+    const auto dir = e2e::FreshDir("shot");
+    const auto shot = dir / "shot.png";
+    // No display: the host draws on SDL's offscreen driver.
+    const auto run = e2e::RunTiptoe("--headless --scene RenderGallery --seconds 1 --data-dir " +
+                                        dir.string() + " --screenshot 0.5 " + shot.string(),
+                                    "env -u DISPLAY -u WAYLAND_DISPLAY");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture p = Load(shot);
+    ASSERT_EQ(p.w, 720);
+    ASSERT_EQ(p.h, 1280);
+    // The top of the frame is the clear colour: light, bluish, and uniform across the width.
+    const auto sky = p.at(10, 10);
+    EXPECT_GT(sky[2], sky[0]);
+    EXPECT_GT(sky[2], 150);
+    const auto skyRight = p.at(p.w - 10, 10);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(sky[c], skyRight[c], 8);
+    EXPECT_GT(Dominant(p, 0), 0.005);  // red box
+    EXPECT_GT(Dominant(p, 1), 0.005);  // green capsule
+    EXPECT_GT(Dominant(p, 2), 0.005);  // blue cylinder
+}
