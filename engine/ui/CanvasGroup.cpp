@@ -1,0 +1,32 @@
+#include "engine/ui/CanvasGroup.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+void CanvasGroup::Reflect(Reflector& r) {
+    Behaviour::Reflect(r);
+    r.Field("alpha", m_alpha);
+    r.Field("interactable", m_interactable);
+    r.Field("blocksRaycasts", m_blocksRaycasts);
+}
+
+void CanvasGroup::SetAlpha(float alpha) {
+    m_alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+}
+
+bool CanvasGroup::AllowsInteraction(const GameObject& object) {
+    std::vector<CanvasGroup*> groups;
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        groups.clear();
+        t->gameObject().GetComponents(groups);
+        for (const CanvasGroup* g : groups)
+            if (g->enabled() && !g->m_interactable) return false;
+    }
+    return true;
+}
+
+}  // namespace engine

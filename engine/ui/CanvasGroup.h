@@ -1,0 +1,35 @@
+#pragma once
+// CanvasGroup: settings shared by an object's whole UI subtree. Nested groups combine: alphas
+// multiply, and one group that is not interactable or does not block raycasts is enough.
+#include "engine/assets/Reflect.h"
+#include "engine/core/Behaviour.h"
+
+namespace engine {
+
+class GameObject;
+
+class CanvasGroup : public Behaviour {
+    ENGINE_COMPONENT(CanvasGroup)
+public:
+    void Reflect(Reflector& r) override;
+
+    /// Opacity multiplied into every graphic below, 0..1 (clamped when set).
+    float alpha() const { return m_alpha; }
+    void SetAlpha(float alpha);
+    /// False: buttons, toggles, sliders, scroll views and drop-downs below ignore input.
+    bool interactable() const { return m_interactable; }
+    void SetInteractable(bool value) { m_interactable = value; }
+    /// False: graphics below are invisible to raycasts (taps go through to what lies behind).
+    bool blocksRaycasts() const { return m_blocksRaycasts; }
+    void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
+
+    /// Whether every enabled group on `object` and its ancestors allows interaction.
+    static bool AllowsInteraction(const GameObject& object);
+
+private:
+    float m_alpha = 1.0f;
+    bool m_interactable = true;
+    bool m_blocksRaycasts = true;
+};
+
+}  // namespace engine

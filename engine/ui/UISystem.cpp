@@ -1,0 +1,300 @@
+#include "engine/ui/UISystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <typeinfo>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+
+/// Sibling indices from the scene root down to `t`: hierarchy order is their lexical order.
+void HierarchyPath(const Transform& t, std::vector<int>& out) {
+    out.clear();
+    for (const Transform* p = &t; p; p = p->parent()) out.push_back(p->GetSiblingIndex());
+    std::reverse(out.begin(), out.end());
+}
+
+bool Near(const Vec3& a, const Vec3& b, float tolerance) {
+    return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(tolerance)));
+}
+
+/// Moves a screen canvas's Transform to its place in the world, touching it only when it is
+/// off, so that an idle canvas does not bump world versions every frame.
+void PlaceCanvas(Transform& t, const Vec3& position, const Quat& rotation, float worldScale) {
+    const float tol = 1e-5f * std::max(1.0f, glm::length(position));
+    if (!Near(t.position(), position, tol)) t.SetPosition(position);
+    if (std::abs(glm::dot(t.rotation(), rotation)) < 1.0f - 1e-7f) t.SetRotation(rotation);
+    const Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1.0f);
+    if (parentScale.x == 0.0f || parentScale.y == 0.0f || parentScale.z == 0.0f) return;
+    const Vec3 local = Vec3(worldScale) / parentScale;
+    if (!Near(t.localScale(), local, 1e-6f * worldScale)) t.SetLocalScale(local);
+}
+
+}  // namespace
+
+UISystem::UISystem() = default;
+UISystem::~UISystem() = default;
+
+uint64_t UISystem::NextVersion() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
+void UISystem::Register(Canvas& canvas) {
+    if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end())
+        m_canvases.push_back(&canvas);
+}
+
+void UISystem::Unregister(Canvas& canvas) {
+    m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), &canvas), m_canvases.end());
+    // The layers may point into the canvas's tree; they are rebuilt by the next pass.
+    m_layers.clear();
+    m_batches.Clear();
+}
+
+void UISystem::OnSceneUnloaded() {
+    m_layers.clear();
+    m_roots.clear();
+    m_batches.Clear();
+}
+
+void UISystem::AfterLateUpdate(const TimeState&) {
+    UpdateLayout();
+    if (m_drawer) BuildBatches();
+}
+
+void UISystem::Render() {
+    if (m_drawer) m_drawer(m_batches);
+}
+
+bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
+    c.m_screenSize = screen;
+    RectTransform* rt = c.gameObject().GetComponent<RectTransform>();
+    if (!rt) rt = &c.gameObject().AddComponent<RectTransform>();
+    Camera* cam = c.worldCamera();
+    if (c.m_renderMode == RenderMode::WorldSpace) {
+        if (!cam) cam = Camera::main();
+        c.m_eventCamera = cam;
+        if (!cam) {
+            if (!c.m_warnedUnmapped)
+                Log::Line("canvas '", c.gameObject().name(),
+                          "': a world-space canvas needs a camera (worldCamera, or a main "
+                          "camera); it is not drawn and receives no taps");
+            c.m_warnedUnmapped = true;
+            c.m_mapped = false;
+            return false;
+        }
+        c.m_warnedUnmapped = false;
+        c.m_scaleFactor = 1.0f;
+        const Vec2 size = glm::max(rt->m_sizeDelta, Vec2(0.0f));
+        rootRect = {-rt->m_pivot.x * size.x, -rt->m_pivot.y * size.y, size.x, size.y};
+        c.m_canvasToDraw = c.transform().localToWorldMatrix();
+        c.m_drawToCanvas = glm::inverse(c.m_canvasToDraw);
+        c.m_drawToClip = cam->projectionMatrix() * cam->viewMatrix();
+        c.m_mapped = true;
+        return true;
+    }
+
+    const CanvasScaler* scaler = c.gameObject().GetComponent<CanvasScaler>();
+    const float s = (scaler && scaler->enabled()) ? scaler->ComputeScale(screen) : 1.0f;
+    c.m_scaleFactor = s;
+    const Vec2 size = screen / s;
+    rootRect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
+    c.m_canvasToDraw =
+        glm::translate(Mat4(1.0f), Vec3(screen * 0.5f, 0.0f)) * glm::scale(Mat4(1.0f), Vec3(s));
+    c.m_drawToCanvas = glm::inverse(c.m_canvasToDraw);
+    c.m_drawToClip = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+    const bool cameraMode = c.m_renderMode == RenderMode::ScreenSpaceCamera && cam;
+    c.m_eventCamera = cameraMode ? cam : nullptr;
+    if (cameraMode) {
+        // In front of the camera, sized to fill its view at the plane distance.
+        const Transform& ct = cam->transform();
+        const float d = c.m_planeDistance;
+        const float viewHeight = cam->orthographic()
+                                     ? 2.0f * cam->orthographicSize()
+                                     : 2.0f * d * std::tan(glm::radians(cam->fieldOfView()) * 0.5f);
+        PlaceCanvas(c.transform(), ct.position() + ct.forward() * d, ct.rotation(),
+                    size.y > 0.0f ? viewHeight / size.y : 1.0f);
+    } else {
+        PlaceCanvas(c.transform(), Vec3(screen * 0.5f, 0.0f), Identity(), s);
+    }
+    c.m_mapped = screen.x > 0.0f && screen.y > 0.0f;
+    return c.m_mapped;
+}
+
+size_t UISystem::NewLayer(Canvas* canvas, Canvas* root) {
+    if (m_layerCount == m_layers.size()) m_layers.emplace_back();
+    UILayer& layer = m_layers[m_layerCount];
+    layer.canvas = canvas;
+    layer.root = root;
+    layer.sortingOrder = canvas->sortingOrder();
+    layer.items.clear();
+    return m_layerCount++;
+}
+
+void UISystem::UpdateLayout() {
+    const RenderTargetSize target = CurrentRenderTargetSize();
+    const Vec2 screen(static_cast<float>(target.width), static_cast<float>(target.height));
+    m_screen = screen;
+
+    m_roots.clear();
+    for (Canvas* c : m_canvases)
+        if (c->isActiveAndEnabled() && !c->isDestroying() && c->isRootCanvas())
+            m_roots.push_back(c);
+    if (m_roots.size() > 1) {
+        std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
+        keyed.reserve(m_roots.size());
+        for (Canvas* c : m_roots) {
+            keyed.emplace_back(c, std::vector<int>());
+            HierarchyPath(c->transform(), keyed.back().second);
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+            if (a.first->sortingOrder() != b.first->sortingOrder())
+                return a.first->sortingOrder() < b.first->sortingOrder();
+            return a.second < b.second;
+        });
+        for (size_t i = 0; i < keyed.size(); ++i) m_roots[i] = keyed[i].first;
+    }
+
+    m_layerCount = 0;
+    m_plainMatrices.clear();
+    for (Canvas* root : m_roots) {
+        Rect rootRect;
+        if (!PrepareCanvas(*root, screen, rootRect)) continue;
+        RectTransform* rt = root->gameObject().GetComponent<RectTransform>();
+        rt->LayoutAsRoot(rootRect, root);
+        Context ctx;
+        ctx.root = root;
+        ctx.layer = NewLayer(root, root);
+        Parent none;
+        none.rect = rootRect;
+        none.toCanvas = &rt->localToCanvas();
+        Visit(root->gameObject(), none, ctx);
+    }
+    m_layers.resize(m_layerCount);
+    std::stable_sort(m_layers.begin(), m_layers.end(), [](const UILayer& a, const UILayer& b) {
+        return a.sortingOrder < b.sortingOrder;
+    });
+}
+
+void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
+    RectTransform* rt = nullptr;
+    Canvas* canvas = nullptr;
+    bool mask = false;
+    m_graphicScratch.clear();
+    for (const auto& owned : object.components()) {
+        Behaviour* b = owned.get();
+        if (b->isDestroying()) continue;
+        // typeid is exact and cheap; dynamic_cast is kept for the open family of graphics.
+        const std::type_info& type = typeid(*b);
+        if (type == typeid(RectTransform)) {
+            if (!rt) rt = static_cast<RectTransform*>(b);
+        } else if (type == typeid(Canvas)) {
+            if (b->isActiveAndEnabled()) canvas = static_cast<Canvas*>(b);
+        } else if (type == typeid(CanvasGroup)) {
+            const auto* g = static_cast<CanvasGroup*>(b);
+            if (g->enabled()) {
+                ctx.alpha *= g->alpha();
+                if (!g->blocksRaycasts()) ctx.blocksRaycasts = false;
+            }
+        } else if (type == typeid(RectMask)) {
+            mask = mask || b->isActiveAndEnabled();
+        } else if (auto* g = dynamic_cast<Graphic*>(b)) {
+            if (g->isActiveAndEnabled()) m_graphicScratch.push_back(g);
+        }
+    }
+    if (canvas && canvas != ctx.root && canvas->overrideSorting())
+        ctx.layer = NewLayer(canvas, ctx.root);
+
+    Parent mine;
+    if (rt) {
+        if (&object != &ctx.root->gameObject())
+            rt->Layout(parent.rect, parent.rectVersion, *parent.toCanvas, parent.matrixVersion,
+                       ctx.root);
+        mine.rect = rt->rect();
+        mine.rectVersion = rt->rectVersion();
+        mine.toCanvas = &rt->localToCanvas();
+        mine.matrixVersion = rt->m_matrixVersion;
+    } else {
+        // A plain object inside a canvas passes its parent's rect on, moved into its own
+        // space. Without a cache of its own, everything below it is recomputed each pass.
+        const Transform& t = object.transform();
+        m_plainMatrices.push_back(*parent.toCanvas * glm::translate(Mat4(1.0f), t.localPosition()) *
+                                  glm::mat4_cast(t.localRotation()) *
+                                  glm::scale(Mat4(1.0f), t.localScale()));
+        mine.rect = parent.rect;
+        mine.rect.x -= t.localPosition().x;
+        mine.rect.y -= t.localPosition().y;
+        mine.rectVersion = NextVersion();
+        mine.toCanvas = &m_plainMatrices.back();
+        mine.matrixVersion = NextVersion();
+    }
+
+    if (rt) {
+        for (Graphic* g : m_graphicScratch) {
+            UIDrawItem item;
+            item.graphic = g;
+            item.rect = rt;
+            item.alpha = ctx.alpha;
+            item.clipped = ctx.clipped;
+            item.clip = ctx.clip;
+            item.raycastable = ctx.blocksRaycasts && g->raycastTarget();
+            m_layers[ctx.layer].items.push_back(item);
+        }
+        if (mask) {
+            std::array<Vec2, 4> corners;
+            if (rt->GetScreenCorners(corners)) {
+                Vec2 lo = corners[0], hi = corners[0];
+                for (const Vec2& p : corners) {
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
+                }
+                const Rect bounds = Rect::FromMinMax(lo, hi);
+                ctx.clip = ctx.clipped ? ctx.clip.Intersect(bounds) : bounds;
+                ctx.clipped = true;
+            }
+        }
+    }
+
+    Transform& t = object.transform();
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.GetChild(i)->gameObject();
+        if (child.activeSelf() && !child.isDestroying()) Visit(child, mine, ctx);
+    }
+}
+
+GameObject* UISystem::FindShown(std::string_view name) {
+    UpdateLayout();
+    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) {
+        GameObject* found = nullptr;
+        // The last match in walk order draws in front of earlier ones.
+        auto walk = [&](auto&& self, GameObject& o) -> void {
+            if (!o.activeSelf() || o.isDestroying()) return;
+            if (o.name() == name) found = &o;
+            Transform& t = o.transform();
+            for (int i = 0; i < t.childCount(); ++i) self(self, t.GetChild(i)->gameObject());
+        };
+        if ((*it)->mapped()) walk(walk, (*it)->gameObject());
+        if (found) return found;
+    }
+    return nullptr;
+}
+
+void UISystem::BuildBatches() {
+    BuildUIBatches(m_layers, m_screen, m_batches);
+}
+
+}  // namespace engine

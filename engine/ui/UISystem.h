@@ -1,0 +1,115 @@
+#pragma once
+// UISystem: the registry of canvases, the layout pass and the draw order of UI graphics.
+//
+// Each frame, after LateUpdate (so that what cameras and behaviours moved is in place), it lays
+// out every enabled root canvas, rebuilds the layers that raycasts and drawing read, and — when a
+// renderer is attached — the batches. The event system runs the same pass before every raycast,
+// so taps see the positions of this moment. A pass recomputes only elements whose data, Transform
+// or ancestors changed; walking an unchanged tree only compares values.
+//
+// The layers hold plain pointers that stay valid until the next pass or the end of the frame,
+// whichever comes first.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Subsystem.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/UIBatch.h"
+
+namespace engine {
+
+class Canvas;
+class Graphic;
+class RectTransform;
+class Transform;
+class GameObject;
+
+/// One graphic in draw order.
+struct UIDrawItem {
+    Graphic* graphic = nullptr;
+    RectTransform* rect = nullptr;
+    float alpha = 1.0f;  ///< product of the canvas groups above
+    bool clipped = false;
+    Rect clip;                 ///< screen pixels, when `clipped`
+    bool raycastable = false;  ///< raycast target, and no group above blocks raycasts
+};
+
+/// A canvas's draw list: a root canvas, or a nested one with overrideSorting.
+struct UILayer {
+    Canvas* canvas = nullptr;  ///< whose sortingOrder places the layer
+    Canvas* root = nullptr;    ///< the root canvas: mode, camera, mapping
+    int sortingOrder = 0;
+    std::vector<UIDrawItem> items;
+};
+
+class UISystem : public Subsystem {
+public:
+    UISystem();
+    ~UISystem() override;
+
+    /// After other subsystems' AfterLateUpdate (camera blends), so canvases follow cameras.
+    int order() const override { return 1000; }
+    void AfterLateUpdate(const TimeState& time) override;
+    void Render() override;
+    void OnSceneUnloaded() override;
+
+    /// Lays out every canvas and rebuilds the layers. Cheap when nothing changed.
+    void UpdateLayout();
+    /// Layers in draw order (back to front), as of the last UpdateLayout.
+    const std::vector<UILayer>& layers() const { return m_layers; }
+    /// Builds the batches of the current layers into batches().
+    void BuildBatches();
+    const UIBatchList& batches() const { return m_batches; }
+
+    /// The drawer the renderer installs; with one, every frame builds batches and hands them
+    /// over in the render phase. Without one (headless) nothing is batched.
+    using Drawer = std::function<void(const UIBatchList&)>;
+    void SetDrawer(Drawer drawer) { m_drawer = std::move(drawer); }
+    bool hasDrawer() const { return static_cast<bool>(m_drawer); }
+
+    /// Front-most active UI object named `name` under an enabled canvas, or nullptr.
+    GameObject* FindShown(std::string_view name);
+
+    /// Process-unique, increasing; layout versions come from here.
+    static uint64_t NextVersion();
+
+    // --- Canvas registry (Canvas::OnEnable / OnDisable) ---
+    void Register(Canvas& canvas);
+    void Unregister(Canvas& canvas);
+
+private:
+    struct Parent {
+        Rect rect;
+        uint64_t rectVersion = 0;
+        const Mat4* toCanvas = nullptr;
+        uint64_t matrixVersion = 0;
+    };
+    struct Context {
+        Canvas* root = nullptr;
+        size_t layer = 0;
+        float alpha = 1.0f;
+        bool blocksRaycasts = true;
+        bool clipped = false;
+        Rect clip;
+    };
+
+    bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
+    void Visit(GameObject& object, const Parent& parent, Context ctx);
+    size_t NewLayer(Canvas* canvas, Canvas* root);
+
+    std::vector<Canvas*> m_canvases;
+    std::vector<Canvas*> m_roots;
+    std::vector<UILayer> m_layers;
+    size_t m_layerCount = 0;
+    std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform, this pass
+    std::vector<Graphic*> m_graphicScratch;
+    Vec2 m_screen{0.0f};  ///< render target size of the last pass
+    UIBatchList m_batches;
+    Drawer m_drawer;
+};
+
+}  // namespace engine
