@@ -1,0 +1,651 @@
+#include "engine/nav/NavMeshSystem.h"
+
+#include <DetourAlloc.h>
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourNavMesh.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshData.h"
+
+namespace engine {
+namespace detail {
+
+/// An agent known to the system: from its OnEnable to its OnDisable, on a mesh or waiting.
+struct NavAgentEntry {
+    NavMeshAgent* agent = nullptr;
+    int crowdIndex = -1;     ///< slot in the crowd; -1 while off every mesh
+    Vec3 lastWritten{0.0f};  ///< where the agent last put its object
+    bool hasTarget = false;
+    Vec3 destination{0.0f};            ///< as requested, before snapping to the mesh
+    bool holding = false;              ///< within stoppingDistance of the end: speed held at 0
+    bool crowded = false;              ///< had neighbours at the last update: avoids them
+    size_t index = 0;                  ///< position in Impl::agents
+    mutable uint64_t remainingAt = 0;  ///< Impl::revision the cached distance belongs to
+    mutable float remaining = 0.0f;
+};
+
+}  // namespace detail
+
+using detail::NavAgentEntry;
+
+namespace {
+
+// Detour's tile grid is one huge cell: every added data is a layer of tile (0, 0), so that
+// meshes never link to each other and each keeps its own polygons.
+constexpr float kWorldHalf = 10000.0f;
+constexpr int kMaxData = 32;  // layers a polygon query visits at one place
+constexpr int kMaxPolysPerData = 1 << 16;
+constexpr int kMaxPath = 255;  // the crowd's corridors hold 256 polygons
+constexpr int kMaxStraight = 256;
+constexpr int kInitialCrowd = 64;
+constexpr float kReach = 2.0f;         // m, search extent for placing agents and targets
+constexpr float kSampleHeight = 0.5f;  // m, least vertical reach of SamplePosition
+constexpr float kMovedByCode = 1e-3f;  // m between the object and its agent that counts as a move
+constexpr float kTurnBelowSpeed = 0.05f;  // m/s; slower agents do not turn
+constexpr unsigned short kWalkFlag = 1;
+
+std::string Where(const Vec3& p) {
+    std::ostringstream out;
+    out << '(' << p.x << ", " << p.y << ", " << p.z << ')';
+    return out.str();
+}
+
+Vec3 ToVec(const float* f) {
+    return {f[0], f[1], f[2]};
+}
+
+void TurnToward(Transform& t, const Vec3& direction, float maxDegrees) {
+    const Quat target = LookRotation(direction, kUp);
+    const Quat current = t.rotation();
+    const float angle = AngleBetween(current, target);
+    if (angle < 1e-3f) return;
+    t.SetRotation(angle <= maxDegrees ? target : glm::slerp(current, target, maxDegrees / angle));
+}
+
+bool Walking(unsigned char targetState) {
+    return targetState == DT_CROWDAGENT_TARGET_VALID ||
+           targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+           targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+}  // namespace
+
+struct NavMeshSystem::Impl {
+    struct DataEntry {
+        uint32_t id;
+        std::shared_ptr<const NavMeshData> data;
+        dtTileRef tile;
+        int layer;
+    };
+
+    dtNavMesh* nav = dtAllocNavMesh();
+    dtNavMeshQuery* query = dtAllocNavMeshQuery();
+    dtCrowd* crowd = nullptr;
+    int crowdCapacity = 0;
+    float crowdRadius = 0.0f;
+    int inCrowd = 0;
+    dtQueryFilter filter;
+    std::vector<DataEntry> data;
+    std::vector<std::unique_ptr<NavAgentEntry>> agents;
+    std::vector<dtCrowdAgent*> frozen;
+    uint32_t nextId = 0;
+    uint64_t revision = 1;  ///< bumped whenever agents move or paths change
+
+    Impl() {
+        dtNavMeshParams params{};
+        params.orig[0] = -kWorldHalf;
+        params.orig[2] = -kWorldHalf;
+        params.tileWidth = params.tileHeight = 2.0f * kWorldHalf;
+        params.maxTiles = kMaxData;
+        params.maxPolys = kMaxPolysPerData;
+        nav->init(&params);
+        query->init(nav, 4096);
+        filter.setIncludeFlags(kWalkFlag);
+        filter.setExcludeFlags(0);
+    }
+
+    ~Impl() {
+        for (auto& e : agents) e->agent->m_entry = nullptr;
+        dtFreeCrowd(crowd);
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(nav);
+    }
+
+    const dtCrowdAgent* CrowdAgent(const NavAgentEntry& e) const {
+        return e.crowdIndex >= 0 ? crowd->getAgent(e.crowdIndex) : nullptr;
+    }
+
+    bool FindOnMesh(const Vec3& p, float reach, dtPolyRef& ref, Vec3& onMesh) const {
+        const float half[3] = {reach, reach, reach};
+        float nearest[3];
+        ref = 0;
+        if (dtStatusFailed(query->findNearestPoly(&p.x, half, &filter, &ref, nearest)) || !ref)
+            return false;
+        onMesh = ToVec(nearest);
+        return true;
+    }
+
+    dtCrowdAgentParams ParamsOf(const NavAgentEntry& e) const {
+        const NavMeshAgent& a = *e.agent;
+        dtCrowdAgentParams p{};
+        p.radius = a.radius();
+        p.height = a.height();
+        p.maxAcceleration = a.acceleration();
+        p.maxSpeed = e.holding ? 0.0f : a.speed();
+        const float range = std::max(a.radius(), 0.1f);
+        p.collisionQueryRange = range * 8.0f;
+        p.pathOptimizationRange = range * 30.0f;
+        p.separationWeight = 2.0f;
+        // Velocity sampling also shies away from the mesh's own edges, which are already a
+        // radius clear of walls: an agent alone walks its corridor at full speed instead.
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_SEPARATION | (e.crowded ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+        p.obstacleAvoidanceType = 0;
+        p.queryFilterType = 0;
+        p.userData = const_cast<NavAgentEntry*>(&e);
+        return p;
+    }
+
+    // Moves the object onto its agent.
+    void PutObject(NavAgentEntry& e, const dtCrowdAgent& ag) {
+        const Vec3 p = ToVec(ag.npos);
+        Transform& t = e.agent->transform();
+        if (glm::distance(t.position(), p) > 0.0f) t.SetPosition(p);
+        e.lastWritten = t.position();
+    }
+
+    // A crowd with room for `needed` agents of up to `radius`; a bigger one takes the agents
+    // over at their positions and plans their paths again.
+    bool EnsureCrowd(int needed, float radius) {
+        if (crowd && needed <= crowdCapacity && radius <= crowdRadius) return true;
+        int capacity = std::max(kInitialCrowd, crowdCapacity);
+        while (capacity < needed) capacity *= 2;
+        const float maxRadius = std::max({crowdRadius, radius, 0.5f});
+        dtCrowd* fresh = dtAllocCrowd();
+        if (!fresh || !fresh->init(capacity, maxRadius, nav)) {
+            dtFreeCrowd(fresh);
+            Log::Line("navigation: no memory for a crowd of ", capacity, " agents");
+            return false;
+        }
+        dtObstacleAvoidanceParams avoid;
+        std::memcpy(&avoid, fresh->getObstacleAvoidanceParams(0), sizeof avoid);
+        avoid.velBias = 0.5f;
+        avoid.adaptiveDivs = 5;
+        avoid.adaptiveRings = 2;
+        avoid.adaptiveDepth = 2;
+        fresh->setObstacleAvoidanceParams(0, &avoid);
+
+        dtCrowd* old = crowd;
+        crowd = fresh;
+        crowdCapacity = capacity;
+        crowdRadius = maxRadius;
+        inCrowd = 0;
+        for (auto& e : agents) {
+            if (e->crowdIndex < 0) continue;
+            const Vec3 pos = ToVec(old->getAgent(e->crowdIndex)->npos);
+            e->crowdIndex = -1;
+            if (JoinCrowd(*e, pos) && e->hasTarget) PlanPath(*e, e->destination, false);
+        }
+        dtFreeCrowd(old);
+        return true;
+    }
+
+    bool JoinCrowd(NavAgentEntry& e, const Vec3& onMesh) {
+        if (!EnsureCrowd(inCrowd + 1, e.agent->radius())) return false;
+        const dtCrowdAgentParams params = ParamsOf(e);
+        const int idx = crowd->addAgent(&onMesh.x, &params);
+        if (idx < 0) return false;
+        if (crowd->getAgent(idx)->state == DT_CROWDAGENT_STATE_INVALID) {
+            crowd->removeAgent(idx);
+            return false;
+        }
+        e.crowdIndex = idx;
+        ++inCrowd;
+        ++revision;
+        PutObject(e, *crowd->getAgent(idx));
+        return true;
+    }
+
+    void LeaveCrowd(NavAgentEntry& e) {
+        if (e.crowdIndex < 0) return;
+        crowd->removeAgent(e.crowdIndex);
+        e.crowdIndex = -1;
+        --inCrowd;
+        ++revision;
+    }
+
+    // Puts a waiting agent on the mesh under its object.
+    bool Place(NavAgentEntry& e, bool logFailure) {
+        const Vec3 p = e.agent->transform().position();
+        dtPolyRef ref;
+        Vec3 onMesh;
+        if (!FindOnMesh(p, kReach, ref, onMesh)) {
+            if (logFailure)
+                Log::Line("NavMeshAgent on '", e.agent->gameObject().path(),
+                          "': no navigation mesh within ", kReach, " m of ", Where(p),
+                          "; it waits until mesh data is added there");
+            e.lastWritten = p;
+            return false;
+        }
+        return JoinCrowd(e, onMesh);
+    }
+
+    // The whole path at once, set as the agent's corridor: the crowd walks it from the next
+    // update without queueing a request.
+    bool PlanPath(NavAgentEntry& e, const Vec3& target, bool logFailure) {
+        const std::string who = logFailure ? e.agent->gameObject().path() : std::string();
+        dtPolyRef endRef;
+        Vec3 end;
+        if (!FindOnMesh(target, kReach, endRef, end)) {
+            if (logFailure)
+                Log::Line("SetDestination on '", who, "': ", Where(target), " is not within ",
+                          kReach, " m of a navigation mesh; the path is unchanged");
+            return false;
+        }
+        dtCrowdAgent* ag = crowd->getEditableAgent(e.crowdIndex);
+        dtPolyRef path[kMaxPath];
+        int n = 0;
+        const dtStatus status = query->findPath(ag->corridor.getFirstPoly(), endRef, ag->npos,
+                                                &end.x, &filter, path, &n, kMaxPath);
+        if (dtStatusFailed(status) || n == 0) {
+            if (logFailure)
+                Log::Line("SetDestination on '", who, "': no path from ", Where(ToVec(ag->npos)),
+                          " to ", Where(target), "; the path is unchanged");
+            return false;
+        }
+        Vec3 corridorEnd = end;
+        if (path[n - 1] != endRef) {
+            // Unreachable (or too far for one corridor): walk as close as the path gets.
+            bool inside = false;
+            query->closestPointOnPoly(path[n - 1], &end.x, &corridorEnd.x, &inside);
+        }
+        crowd->requestMoveTarget(e.crowdIndex, endRef, &end.x);
+        ag->corridor.setCorridor(&corridorEnd.x, path, n);
+        ag->boundary.reset();
+        ag->partial = path[n - 1] != endRef;
+        ag->targetState = DT_CROWDAGENT_TARGET_VALID;
+        ag->targetReplanTime = 0.0f;
+        e.hasTarget = true;
+        e.destination = target;
+        ++revision;
+        return true;
+    }
+
+    bool Warp(NavAgentEntry& e, const Vec3& position, bool logFailure) {
+        dtPolyRef ref;
+        Vec3 onMesh;
+        if (!FindOnMesh(position, kReach, ref, onMesh)) {
+            if (logFailure)
+                Log::Line("NavMeshAgent on '", e.agent->gameObject().path(), "': ", Where(position),
+                          " is not within ", kReach,
+                          " m of a navigation mesh; the agent waits there for one");
+            LeaveCrowd(e);
+            e.lastWritten = position;
+            return false;
+        }
+        LeaveCrowd(e);
+        if (!JoinCrowd(e, onMesh)) return false;
+        if (e.hasTarget) PlanPath(e, e.destination, false);
+        return true;
+    }
+
+    // Code moved the object: the agent goes where the object went.
+    void FollowObject(NavAgentEntry& e) {
+        if (e.crowdIndex < 0) return;
+        const Vec3 p = e.agent->transform().position();
+        if (glm::distance(p, e.lastWritten) > kMovedByCode) Warp(e, p, true);
+    }
+
+    void ApplyParams(NavAgentEntry& e) {
+        if (e.crowdIndex < 0) return;
+        if (e.agent->radius() > crowdRadius && !EnsureCrowd(inCrowd, e.agent->radius())) return;
+        const dtCrowdAgentParams want = ParamsOf(e);
+        const dtCrowdAgentParams& have = crowd->getAgent(e.crowdIndex)->params;
+        if (want.radius != have.radius || want.height != have.height ||
+            want.maxAcceleration != have.maxAcceleration || want.maxSpeed != have.maxSpeed ||
+            want.updateFlags != have.updateFlags)
+            crowd->updateAgentParameters(e.crowdIndex, &want);
+    }
+
+    // Whether a walking agent must brake now to stand at its stopping distance from the end.
+    static bool WithinStoppingDistance(const NavMeshAgent& a, const dtCrowdAgent& ag) {
+        if (a.stoppingDistance() <= 0.0f || ag.targetState != DT_CROWDAGENT_TARGET_VALID)
+            return false;
+        if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+            return false;
+        const float* end = &ag.cornerVerts[(ag.ncorners - 1) * 3];
+        const float dx = end[0] - ag.npos[0], dz = end[2] - ag.npos[2];
+        const float speed2 = ag.vel[0] * ag.vel[0] + ag.vel[2] * ag.vel[2];
+        const float braking = speed2 / (2.0f * std::max(a.acceleration(), 0.1f));
+        const float reach = a.stoppingDistance() + braking;
+        return dx * dx + dz * dz <= reach * reach;
+    }
+
+    float Remaining(const NavAgentEntry& e) const {
+        const dtCrowdAgent* ag = CrowdAgent(e);
+        if (!ag || !e.hasTarget || !Walking(ag->targetState)) return 0.0f;
+        if (e.remainingAt == revision) return e.remaining;
+        float pts[kMaxStraight * 3];
+        int n = 0;
+        const dtStatus status = query->findStraightPath(
+            ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(), ag->corridor.getPathCount(),
+            pts, nullptr, nullptr, &n, kMaxStraight, 0);
+        float sum = 0.0f;
+        if (dtStatusFailed(status) || n == 0) {
+            sum = glm::distance(ToVec(ag->npos), ToVec(ag->corridor.getTarget()));
+        } else {
+            for (int i = 1; i < n; ++i)
+                sum += glm::distance(ToVec(&pts[(i - 1) * 3]), ToVec(&pts[i * 3]));
+            if (n == kMaxStraight)
+                sum += glm::distance(ToVec(&pts[(n - 1) * 3]), ToVec(ag->corridor.getTarget()));
+        }
+        e.remaining = sum;
+        e.remainingAt = revision;
+        return sum;
+    }
+};
+
+NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {}
+
+NavMeshSystem::~NavMeshSystem() = default;
+
+NavMeshSystem& NavMeshSystem::Current() {
+    return Runtime::Current().Get<NavMeshSystem>();
+}
+
+NavMeshHandle NavMeshSystem::Add(std::shared_ptr<const NavMeshData> data) {
+    Impl& impl = *m_impl;
+    if (!data || data->tile().empty()) {
+        Log::Line("NavMeshSystem.Add: no navigation-mesh data (the build failed?); nothing added");
+        return {};
+    }
+    if (impl.data.size() >= size_t(kMaxData)) {
+        Log::Line("NavMeshSystem.Add: already ", kMaxData,
+                  " navigation-mesh data added; remove one first");
+        return {};
+    }
+    int layer = 0;
+    while (std::any_of(impl.data.begin(), impl.data.end(),
+                       [&](const Impl::DataEntry& d) { return d.layer == layer; }))
+        ++layer;
+    const std::vector<unsigned char>& tile = data->tile();
+    auto* copy = static_cast<unsigned char*>(dtAlloc(int(tile.size()), DT_ALLOC_PERM));
+    std::memcpy(copy, tile.data(), tile.size());
+    reinterpret_cast<dtMeshHeader*>(copy)->layer = layer;
+    dtTileRef ref = 0;
+    if (dtStatusFailed(impl.nav->addTile(copy, int(tile.size()), DT_TILE_FREE_DATA, 0, &ref))) {
+        dtFree(copy);
+        Log::Line("NavMeshSystem.Add: Detour refused the navigation-mesh data; nothing added");
+        return {};
+    }
+    const NavMeshHandle handle{++impl.nextId};
+    impl.data.push_back({handle.id, std::move(data), ref, layer});
+    ++impl.revision;
+    for (auto& e : impl.agents)
+        if (e->crowdIndex < 0) impl.Place(*e, false);
+    return handle;
+}
+
+void NavMeshSystem::Remove(NavMeshHandle handle) {
+    Impl& impl = *m_impl;
+    auto it = std::find_if(impl.data.begin(), impl.data.end(),
+                           [&](const Impl::DataEntry& d) { return d.id == handle.id; });
+    if (!handle.valid() || it == impl.data.end()) return;
+    impl.nav->removeTile(it->tile, nullptr, nullptr);
+    impl.data.erase(it);
+    ++impl.revision;
+    for (auto& e : impl.agents) {
+        const dtCrowdAgent* ag = impl.CrowdAgent(*e);
+        if (ag && !impl.nav->isValidPolyRef(ag->corridor.getFirstPoly())) {
+            impl.LeaveCrowd(*e);
+            e->hasTarget = false;
+        }
+    }
+}
+
+bool NavMeshSystem::Contains(NavMeshHandle handle) const {
+    return handle.valid() &&
+           std::any_of(m_impl->data.begin(), m_impl->data.end(),
+                       [&](const Impl::DataEntry& d) { return d.id == handle.id; });
+}
+
+size_t NavMeshSystem::dataCount() const {
+    return m_impl->data.size();
+}
+
+size_t NavMeshSystem::agentCount() const {
+    return size_t(m_impl->inCrowd);
+}
+
+bool NavMeshSystem::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const {
+    if (!(maxDistance > 0.0f)) return false;
+    // Polygon bounds sit up to a voxel above the floor they stand for: the search reaches
+    // further up and down than sideways.
+    const float up = std::max(maxDistance, kSampleHeight);
+    const float half[3] = {maxDistance, up, maxDistance};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    const Impl& impl = *m_impl;
+    if (dtStatusFailed(impl.query->findNearestPoly(&point.x, half, &impl.filter, &ref, nearest)) ||
+        !ref)
+        return false;
+    const Vec3 p = ToVec(nearest);
+    if (glm::length(Vec2(p.x - point.x, p.z - point.z)) > maxDistance) return false;
+    hit = p;
+    return true;
+}
+
+bool NavMeshSystem::CalculatePath(const Vec3& from, const Vec3& to,
+                                  std::vector<Vec3>& corners) const {
+    const Impl& impl = *m_impl;
+    corners.clear();
+    dtPolyRef startRef, endRef;
+    Vec3 start, end;
+    if (!impl.FindOnMesh(from, kReach, startRef, start) ||
+        !impl.FindOnMesh(to, kReach, endRef, end))
+        return false;
+    dtPolyRef path[kMaxPath];
+    int n = 0;
+    if (dtStatusFailed(impl.query->findPath(startRef, endRef, &start.x, &end.x, &impl.filter, path,
+                                            &n, kMaxPath)) ||
+        n == 0)
+        return false;
+    if (path[n - 1] != endRef) {
+        bool inside = false;
+        Vec3 clamped;
+        impl.query->closestPointOnPoly(path[n - 1], &end.x, &clamped.x, &inside);
+        end = clamped;
+    }
+    float pts[kMaxStraight * 3];
+    int count = 0;
+    if (dtStatusFailed(impl.query->findStraightPath(&start.x, &end.x, path, n, pts, nullptr,
+                                                    nullptr, &count, kMaxStraight, 0)))
+        return false;
+    for (int i = 0; i < count; ++i) corners.push_back(ToVec(&pts[i * 3]));
+    return true;
+}
+
+DebugLineList NavMeshSystem::DebugLines() const {
+    constexpr Color kOuter{0.0f, 0.2f, 0.6f, 1.0f};
+    constexpr Color kInner{0.4f, 0.7f, 1.0f, 1.0f};
+    DebugLineList out;
+    const dtNavMesh& nav = *m_impl->nav;
+    for (int t = 0; t < nav.getMaxTiles(); ++t) {
+        const dtMeshTile* tile = nav.getTile(t);
+        if (!tile || !tile->header) continue;
+        for (int p = 0; p < tile->header->polyCount; ++p) {
+            const dtPoly& poly = tile->polys[p];
+            if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+            for (int j = 0; j < poly.vertCount; ++j) {
+                const unsigned short nei = poly.neis[j];
+                const bool outer = nei == 0 || (nei & DT_EXT_LINK);
+                if (!outer && nei - 1 < p) continue;  // each inner edge once
+                const float* a = &tile->verts[poly.verts[j] * 3];
+                const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+                out.push_back({ToVec(a), ToVec(b), outer ? kOuter : kInner});
+            }
+        }
+    }
+    return out;
+}
+
+void NavMeshSystem::AfterUpdate(const TimeState& time) {
+    Impl& impl = *m_impl;
+    const float dt = time.deltaTime;
+    if (!impl.crowd || impl.inCrowd == 0 || dt <= 0.0f) return;
+
+    // 1. Agents follow objects that code moved and take up changed settings (either may
+    //    rebuild the crowd), brake within their stopping distance; stopped agents sit the
+    //    update out while the others still steer around them.
+    for (size_t i = 0; i < impl.agents.size(); ++i) impl.FollowObject(*impl.agents[i]);
+    for (size_t i = 0; i < impl.agents.size(); ++i) {
+        NavAgentEntry& e = *impl.agents[i];
+        if (e.crowdIndex < 0) continue;
+        const dtCrowdAgent& ag = *impl.crowd->getAgent(e.crowdIndex);
+        e.holding = !e.agent->isStopped() && Impl::WithinStoppingDistance(*e.agent, ag);
+        e.crowded = ag.nneis > 0;
+        impl.ApplyParams(e);
+    }
+    impl.frozen.clear();
+    for (size_t i = 0; i < impl.agents.size(); ++i) {
+        NavAgentEntry& e = *impl.agents[i];
+        if (e.crowdIndex < 0 || !e.agent->isStopped()) continue;
+        dtCrowdAgent* ag = impl.crowd->getEditableAgent(e.crowdIndex);
+        if (ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+        ag->state = DT_CROWDAGENT_STATE_INVALID;
+        dtVset(ag->vel, 0, 0, 0);
+        dtVset(ag->dvel, 0, 0, 0);
+        dtVset(ag->nvel, 0, 0, 0);
+        impl.frozen.push_back(ag);
+    }
+
+    // 2. The crowd moves.
+    impl.crowd->update(dt, nullptr);
+    for (dtCrowdAgent* ag : impl.frozen) ag->state = DT_CROWDAGENT_STATE_WALKING;
+    ++impl.revision;
+
+    // 3. Objects follow their agents.
+    for (size_t i = 0; i < impl.agents.size(); ++i) {
+        NavAgentEntry& e = *impl.agents[i];
+        const dtCrowdAgent* ag = impl.CrowdAgent(e);
+        if (!ag || e.agent->isStopped()) continue;
+        impl.PutObject(e, *ag);
+        const Vec3 flat{ag->vel[0], 0.0f, ag->vel[2]};
+        if (e.agent->updateRotation() && glm::length(flat) > kTurnBelowSpeed)
+            TurnToward(e.agent->transform(), flat, e.agent->angularSpeed() * dt);
+    }
+}
+
+void NavMeshSystem::AddAgent(NavMeshAgent& agent) {
+    Impl& impl = *m_impl;
+    if (agent.m_entry) return;
+    auto owned = std::make_unique<NavAgentEntry>();
+    NavAgentEntry& e = *owned;
+    e.agent = &agent;
+    e.index = impl.agents.size();
+    agent.m_entry = &e;
+    impl.agents.push_back(std::move(owned));
+    impl.Place(e, true);
+}
+
+void NavMeshSystem::RemoveAgent(NavMeshAgent& agent) {
+    Impl& impl = *m_impl;
+    NavAgentEntry* e = agent.m_entry;
+    if (!e) return;
+    impl.LeaveCrowd(*e);
+    agent.m_entry = nullptr;
+    const size_t index = e->index;
+    if (index + 1 < impl.agents.size()) {
+        impl.agents[index] = std::move(impl.agents.back());
+        impl.agents[index]->index = index;
+    }
+    impl.agents.pop_back();
+}
+
+bool NavMeshSystem::SetDestination(NavMeshAgent& agent, const Vec3& target) {
+    Impl& impl = *m_impl;
+    NavAgentEntry* e = agent.m_entry;
+    if (!e) {
+        Log::Line("SetDestination on '", agent.gameObject().path(),
+                  "': the agent is disabled or its object inactive");
+        return false;
+    }
+    impl.FollowObject(*e);
+    if (e->crowdIndex < 0 && !impl.Place(*e, false)) {
+        Log::Line("SetDestination on '", agent.gameObject().path(),
+                  "': the agent is not on a navigation mesh");
+        return false;
+    }
+    return impl.PlanPath(*e, target, true);
+}
+
+void NavMeshSystem::ResetPath(NavMeshAgent& agent) {
+    Impl& impl = *m_impl;
+    NavAgentEntry* e = agent.m_entry;
+    if (!e) return;
+    e->hasTarget = false;
+    if (e->crowdIndex >= 0) impl.crowd->resetMoveTarget(e->crowdIndex);
+    ++impl.revision;
+}
+
+bool NavMeshSystem::Warp(NavMeshAgent& agent, const Vec3& position) {
+    NavAgentEntry* e = agent.m_entry;
+    if (!e) {
+        Log::Line("Warp on '", agent.gameObject().path(),
+                  "': the agent is disabled or its object inactive");
+        return false;
+    }
+    return m_impl->Warp(*e, position, true);
+}
+
+void NavMeshSystem::ApplyStopped(NavMeshAgent& agent) {
+    Impl& impl = *m_impl;
+    NavAgentEntry* e = agent.m_entry;
+    if (!e || e->crowdIndex < 0 || !agent.isStopped()) return;
+    dtCrowdAgent* ag = impl.crowd->getEditableAgent(e->crowdIndex);
+    dtVset(ag->vel, 0, 0, 0);
+    dtVset(ag->dvel, 0, 0, 0);
+    dtVset(ag->nvel, 0, 0, 0);
+}
+
+bool NavMeshSystem::IsOnNavMesh(const NavMeshAgent& agent) const {
+    return agent.m_entry && agent.m_entry->crowdIndex >= 0;
+}
+
+bool NavMeshSystem::HasPath(const NavMeshAgent& agent) const {
+    const NavAgentEntry* e = agent.m_entry;
+    const dtCrowdAgent* ag = e ? m_impl->CrowdAgent(*e) : nullptr;
+    return ag && e->hasTarget && Walking(ag->targetState);
+}
+
+bool NavMeshSystem::PathPending(const NavMeshAgent& agent) const {
+    const NavAgentEntry* e = agent.m_entry;
+    const dtCrowdAgent* ag = e ? m_impl->CrowdAgent(*e) : nullptr;
+    return ag && e->hasTarget && Walking(ag->targetState) &&
+           ag->targetState != DT_CROWDAGENT_TARGET_VALID;
+}
+
+float NavMeshSystem::RemainingDistance(const NavMeshAgent& agent) const {
+    return agent.m_entry ? m_impl->Remaining(*agent.m_entry) : 0.0f;
+}
+
+Vec3 NavMeshSystem::Velocity(const NavMeshAgent& agent) const {
+    const NavAgentEntry* e = agent.m_entry;
+    const dtCrowdAgent* ag = e ? m_impl->CrowdAgent(*e) : nullptr;
+    return ag && !agent.isStopped() ? ToVec(ag->vel) : Vec3(0.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+#include "engine/nav/NavTypes.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavMeshObstacle.h"
+#include "engine/nav/NavMeshSurface.h"
+
+namespace engine {
+
+void RegisterNavTypes() {
+    ComponentRegistry::Add<NavMeshAgent>();
+    ComponentRegistry::Add<NavMeshSurface>();
+    ComponentRegistry::Add<NavMeshObstacle>();
+}
+
+}  // namespace engine
