@@ -1,5 +1,6 @@
 #include "app/host/Host.h"
 #include "engine/anim/AnimTypes.h"
+#include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/CameraTypes.h"
 #include "engine/render/RenderTypes.h"
@@ -10,6 +11,7 @@ namespace tiptoe {
 void RegisterAllTypes() {
     // One call per module; each lists its own component classes.
     engine::RegisterPhysicsTypes();
+    engine::RegisterNavTypes();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     engine::RegisterAnimTypes();
