@@ -13,7 +13,7 @@ namespace engine {
 void Image::Reflect(Reflector& r) {
     Graphic::Reflect(r);
     r.Field("sprite", m_spritePath);
-    r.Field("type", m_type);
+    r.Field("imageType", m_type);  // "type" names the component class
     r.Field("border", m_border);
     r.Field("fillCenter", m_fillCenter);
     r.Field("fillMethod", m_fillMethod);

@@ -2,6 +2,7 @@
 
 #include <stb_image.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -62,12 +63,18 @@ std::shared_ptr<const Sprite> Sprite::FromPixels(int width, int height, std::vec
 }
 
 std::shared_ptr<const Sprite> Sprite::FromPng(const void* data, size_t size, std::string name) {
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (size < sizeof kSignature || std::memcmp(data, kSignature, sizeof kSignature) != 0) {
+        Log::Line("sprite '", name, "': not a PNG file (", size == 0 ? "empty" : "no PNG signature",
+                  "); the image draws no picture");
+        return nullptr;
+    }
     int w = 0, h = 0, channels = 0;
-    if (size == 0 || size > size_t(1) << 30 ||
+    if (size > size_t(1) << 30 ||
         !stbi_info_from_memory(static_cast<const stbi_uc*>(data), static_cast<int>(size), &w, &h,
                                &channels)) {
         Log::Line("sprite '", name, "': not a readable PNG (",
-                  size == 0 ? "empty file" : stbi_failure_reason(),
+                  size > size_t(1) << 30 ? "over 1 GiB" : stbi_failure_reason(),
                   "); the image draws no picture");
         return nullptr;
     }

@@ -72,13 +72,20 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
                 continue;
             }
 
+            // Solid quads sample no texture (their uv marks them), so they join any batch, and a
+            // batch of solid quads takes the texture of the first textured graphic after them.
             const UITexture* texture = mesh.texture;
+            if (!texture)
+                for (size_t v = first; v < out.vertices.size(); ++v) out.vertices[v].uv = kSolidUv;
             UIDrawBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
-            const bool same =
-                batch && batch->transform == transform && batch->clipped == item.clipped &&
-                (!item.clipped || batch->clip == item.clip) &&
-                (batch->texture ? batch->texture->id : 0) == (texture ? texture->id : 0);
-            if (!same) {
+            const bool sameState = batch && batch->transform == transform &&
+                                   batch->clipped == item.clipped &&
+                                   (!item.clipped || batch->clip == item.clip);
+            const bool sameTexture =
+                batch && (!texture || !batch->texture || batch->texture->id == texture->id);
+            if (sameState && sameTexture) {
+                if (!batch->texture) batch->texture = texture;
+            } else {
                 UIDrawBatch b;
                 b.texture = texture;
                 b.firstIndex = static_cast<uint32_t>(out.indices.size());

@@ -5,8 +5,8 @@
 //
 // Draw order is the layers' order (canvas sorting order, then hierarchy), then the order of the
 // walk inside a layer (parents before children, earlier siblings first). Consecutive graphics
-// share a batch when texture, clip and transform agree; nothing is reordered, so overlapping
-// translucent graphics always blend as authored.
+// share a batch when texture, clip and transform agree; solid-colour graphics fit any texture's
+// batch. Nothing is reordered, so overlapping translucent graphics always blend as authored.
 #include <cstdint>
 #include <vector>
 
@@ -18,14 +18,17 @@ namespace engine {
 
 struct UILayer;
 
+/// The uv of solid-colour vertices: they take a white texel instead of sampling the texture.
+inline constexpr Vec2 kSolidUv{-1.0f, -1.0f};
+
 struct UIVertex {
-    Vec3 position{0.0f};                      ///< in the batch transform's space
-    Vec2 uv{0.0f};                            ///< v = 0 is the texture's top row
+    Vec3 position{0.0f};  ///< in the batch transform's space
+    Vec2 uv{0.0f};        ///< v = 0 is the texture's top row; kSolidUv: no texture
     uint8_t color[4] = {255, 255, 255, 255};  ///< RGBA, not premultiplied
 };
 
 struct UIDrawBatch {
-    const UITexture* texture = nullptr;  ///< nullptr: solid colour (a white texel)
+    const UITexture* texture = nullptr;  ///< nullptr: only solid-colour quads
     uint32_t firstIndex = 0;             ///< into UIBatchList::indices
     uint32_t indexCount = 0;             ///< 6 per quad
     bool clipped = false;

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderHooks.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -16,9 +17,13 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRendererGL.h"
 
 namespace engine {
 namespace {
+
+// After other overlays' default order 0: the UI is the top layer of the picture.
+constexpr int kOverlayOrder = 100;
 
 /// Sibling indices from the scene root down to `t`: hierarchy order is their lexical order.
 void HierarchyPath(const Transform& t, std::vector<int>& out) {
@@ -45,8 +50,37 @@ void PlaceCanvas(Transform& t, const Vec3& position, const Quat& rotation, float
 
 }  // namespace
 
-UISystem::UISystem() = default;
-UISystem::~UISystem() = default;
+UISystem::UISystem() : m_self(std::make_shared<UISystem*>(this)) {
+    // The render system may outlive this one while the runtime shuts down: the callbacks check
+    // that the system is still there.
+    std::weak_ptr<UISystem*> self = m_self;
+    m_overlayPass = RenderHooks::AddOverlayPass(kOverlayOrder, [self](const OverlayContext& ctx) {
+        if (auto s = self.lock()) (*s)->DrawOverlay(ctx.width, ctx.height);
+    });
+    m_shutdownListener = RenderHooks::AddGraphicsShutdownListener([self] {
+        if (auto s = self.lock()) (*s)->m_renderer.reset();
+    });
+}
+
+UISystem::~UISystem() {
+    RenderHooks::RemoveGraphicsShutdownListener(m_shutdownListener);
+    if (m_renderer) {
+        if (RenderHooks::graphicsAvailable())
+            m_renderer.reset();
+        else
+            m_renderer->Abandon();  // the context went first; its objects went with it
+    }
+}
+
+void UISystem::DrawOverlay(int width, int height) {
+    if (!m_renderer && !m_rendererFailed) {
+        m_renderer = UIRendererGL::Create();
+        m_rendererFailed = !m_renderer;  // one log line, then the UI stays undrawn
+    }
+    if (!m_renderer) return;
+    BuildBatches();
+    m_drawCalls = m_renderer->Draw(m_batches, width, height);
+}
 
 uint64_t UISystem::NextVersion() {
     static uint64_t next = 0;
@@ -73,11 +107,6 @@ void UISystem::OnSceneUnloaded() {
 
 void UISystem::AfterLateUpdate(const TimeState&) {
     UpdateLayout();
-    if (m_drawer) BuildBatches();
-}
-
-void UISystem::Render() {
-    if (m_drawer) m_drawer(m_batches);
 }
 
 bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {

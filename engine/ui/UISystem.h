@@ -2,10 +2,14 @@
 // UISystem: the registry of canvases, the layout pass and the draw order of UI graphics.
 //
 // Each frame, after LateUpdate (so that what cameras and behaviours moved is in place), it lays
-// out every enabled root canvas, rebuilds the layers that raycasts and drawing read, and — when a
-// renderer is attached — the batches. The event system runs the same pass before every raycast,
-// so taps see the positions of this moment. A pass recomputes only elements whose data, Transform
-// or ancestors changed; walking an unchanged tree only compares values.
+// out every enabled root canvas and rebuilds the layers that raycasts and drawing read. The event
+// system runs the same pass before every raycast, so taps see the positions of this moment. A
+// pass recomputes only elements whose data, Transform or ancestors changed; walking an unchanged
+// tree only compares values.
+//
+// Drawing: in the renderer's overlay pass (after the 3-D scene, only while a GL context renders
+// frames) the layers are batched and drawn by UIRendererGL. Headless runs lay out, raycast and
+// dispatch events the same way and draw nothing.
 //
 // The layers hold plain pointers that stay valid until the next pass or the end of the frame,
 // whichever comes first.
@@ -27,6 +31,7 @@ class Graphic;
 class RectTransform;
 class Transform;
 class GameObject;
+class UIRendererGL;
 
 /// One graphic in draw order.
 struct UIDrawItem {
@@ -54,7 +59,6 @@ public:
     /// After other subsystems' AfterLateUpdate (camera blends), so canvases follow cameras.
     int order() const override { return 1000; }
     void AfterLateUpdate(const TimeState& time) override;
-    void Render() override;
     void OnSceneUnloaded() override;
 
     /// Lays out every canvas and rebuilds the layers. Cheap when nothing changed.
@@ -65,11 +69,8 @@ public:
     void BuildBatches();
     const UIBatchList& batches() const { return m_batches; }
 
-    /// The drawer the renderer installs; with one, every frame builds batches and hands them
-    /// over in the render phase. Without one (headless) nothing is batched.
-    using Drawer = std::function<void(const UIBatchList&)>;
-    void SetDrawer(Drawer drawer) { m_drawer = std::move(drawer); }
-    bool hasDrawer() const { return static_cast<bool>(m_drawer); }
+    /// Draw calls of the last overlay pass (0 headless).
+    int drawCalls() const { return m_drawCalls; }
 
     /// Front-most active UI object named `name` under an enabled canvas, or nullptr.
     GameObject* FindShown(std::string_view name);
@@ -109,7 +110,14 @@ private:
     std::vector<Graphic*> m_graphicScratch;
     Vec2 m_screen{0.0f};  ///< render target size of the last pass
     UIBatchList m_batches;
-    Drawer m_drawer;
+    void DrawOverlay(int width, int height);
+
+    std::unique_ptr<UIRendererGL> m_renderer;
+    bool m_rendererFailed = false;
+    int m_drawCalls = 0;
+    int m_overlayPass = 0;
+    int m_shutdownListener = 0;
+    std::shared_ptr<UISystem*> m_self;  ///< lets render callbacks outlive this system safely
 };
 
 }  // namespace engine

@@ -95,7 +95,11 @@ protected:
         Display::Reset();
         Input::Reset();
     }
-    void Frame() { rt.RunFrame(1.0f / 60.0f); }
+    /// One frame of 1/60 s; input fed before it is consumed by it, as the host's loop does.
+    void Frame() {
+        rt.RunFrame(1.0f / 60.0f);
+        Input::BeginFrame();
+    }
     /// One frame whose input is a press and release at `p`.
     void TapFrame(Vec2 p) {
         Input::BeginFrame();
