@@ -27,7 +27,26 @@ void NavMeshBuildSettings::Reflect(Reflector& r) {
     r.Field("minRegionArea", minRegionArea);
 }
 
+void NavMeshBox::Reflect(Reflector& r) {
+    r.Field("center", center);
+    r.Field("rotation", rotation);
+    r.Field("halfExtents", halfExtents);
+}
+
 namespace {
+
+// The asset's fields, read in one strict pass.
+struct NavMeshAsset {
+    NavMeshBuildSettings settings;
+    NavMeshGeometry geometry;
+    void Reflect(Reflector& r) {
+        r.Field("settings", settings);
+        r.Field("floors", geometry.floors);
+        r.Field("obstacles", geometry.obstacles);
+        r.Field("vertices", geometry.vertices);
+        r.Field("triangles", geometry.triangles);
+    }
+};
 
 // A grid side longer than this makes a build too slow and too large for a phone.
 constexpr int kMaxGridSide = 4096;
@@ -168,6 +187,14 @@ void HashBytes(uint64_t& h, const void* data, size_t n) {
 }
 
 }  // namespace
+
+std::shared_ptr<const NavMeshData> NavMeshData::FromJson(const Json& json, LoadContext& ctx) {
+    NavMeshAsset asset;
+    if (!reflect_detail::Read(json, asset, ctx, "")) return nullptr;
+    auto data = Build(asset.geometry, asset.settings, ctx.file);
+    if (!data) ctx.failed = true;  // Build said why; the store remembers the failure
+    return data;
+}
 
 uint64_t NavMeshData::HashOf(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
     uint64_t h = 14695981039346656037ull;

@@ -7,14 +7,28 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/Math.h"
 #include "engine/nav/NavMeshBuildSettings.h"
 #include "engine/nav/NavMeshGeometry.h"
 
 namespace engine {
 
+struct LoadContext;
+
 class NavMeshData {
 public:
+    /// The asset form (AssetRef<NavMeshData>, "Stages/Stage01NavMesh"), built or taken from
+    /// the cache when first loaded:
+    ///   { "settings": { "agentRadius": 0.5, … },
+    ///     "floors":    [ { "center": [0, -0.5, 0], "rotation": [0, 0, 0],
+    ///                      "halfExtents": [20, 0.5, 20] } ],
+    ///     "obstacles": [ … boxes … ], "vertices": [ [x, y, z], … ], "triangles": [ 0, 1, 2 ] }
+    /// Every key is optional but the floor. A bad field or a failed build fails the asset.
+    static std::shared_ptr<const NavMeshData> FromJson(const nlohmann::json& json,
+                                                       LoadContext& ctx);
+
     /// Builds (or takes from the cache) the mesh of `geometry`. Returns nullptr after one log
     /// line naming `what` (e.g. the stage's path) if the settings are out of range, the
     /// geometry is malformed or too large, or nothing in it is walkable.

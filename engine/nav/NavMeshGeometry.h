@@ -9,11 +9,14 @@
 
 namespace engine {
 
+class Reflector;
+
 /// An oriented box in world space.
 struct NavMeshBox {
     Vec3 center{0.0f};
-    Quat rotation = Identity();
-    Vec3 halfExtents{0.5f};  ///< half size along the box's own axes; world units
+    Quat rotation = Identity();  ///< in assets: Euler degrees
+    Vec3 halfExtents{0.5f};      ///< half size along the box's own axes; world units
+    void Reflect(Reflector& r);  ///< "center", "rotation", "halfExtents"
     friend bool operator==(const NavMeshBox&, const NavMeshBox&) = default;
 };
 

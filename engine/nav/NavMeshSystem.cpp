@@ -146,7 +146,7 @@ struct NavMeshSystem::Impl {
         p.maxAcceleration = a.acceleration();
         p.maxSpeed = e.holding ? 0.0f : a.speed();
         const float range = std::max(a.radius(), 0.1f);
-        p.collisionQueryRange = range * 8.0f;
+        p.collisionQueryRange = range * 5.0f;
         p.pathOptimizationRange = range * 30.0f;
         p.separationWeight = 2.0f;
         // Velocity sampling also shies away from the mesh's own edges, which are already a
@@ -185,7 +185,7 @@ struct NavMeshSystem::Impl {
         avoid.velBias = 0.5f;
         avoid.adaptiveDivs = 5;
         avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 2;
+        avoid.adaptiveDepth = 1;
         fresh->setObstacleAvoidanceParams(0, &avoid);
 
         dtCrowd* old = crowd;

@@ -40,8 +40,9 @@ TEST_F(Agents, WalksToItsDestinationAroundAnObstacleAtItsSpeed) {
         Frames(1);
         const Vec3 p = agent.transform().position();
         if (frame >= 60 && frame < 120) walkedInSecondTwo += glm::distance(before, p);
-        // Never inside the wall grown by the agent's radius (a little slack for the voxels).
-        EXPECT_FALSE(std::abs(p.x) < 0.85f && std::abs(p.z) < 4.35f) << "frame " << frame;
+        // Never closer to the wall than its radius, less a voxel's rounding at the corners.
+        const Vec2 out{std::max(std::abs(p.x) - 0.5f, 0.0f), std::max(std::abs(p.z) - 4.0f, 0.0f)};
+        EXPECT_GE(glm::length(out), 0.4f) << "frame " << frame << " at " << p.x << ", " << p.z;
         maxSpeed = std::max(maxSpeed, glm::length(agent.velocity()));
         maxAbsZ = std::max(maxAbsZ, std::abs(p.z));
     }

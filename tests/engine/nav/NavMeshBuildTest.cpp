@@ -2,6 +2,11 @@
 // input, the debug view and authoring.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/assets/Template.h"
@@ -183,6 +188,38 @@ TEST_F(NavBuild, TwoStagesAtOnceAreSeparateMeshes) {
     right.root->SetActive(false);
     EXPECT_TRUE(agent.isOnNavMesh()) << "the other stage going leaves this one's agents";
     EXPECT_EQ(nav.dataCount(), 1u);
+}
+
+TEST_F(NavBuild, MeshDataLoadsAsAnAssetAndBadAssetsFailWithOneLine) {
+    const std::filesystem::path oldRoot = AssetStore::root();
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("navassets." + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "Stages");
+    std::ofstream(dir / "Stages" / "Nav.json") << R"({
+        "settings": { "agentRadius": 0.4, "cellSize": 0.2 },
+        "floors": [ { "center": [0, -0.5, 0], "halfExtents": [5, 0.5, 5] } ],
+        "obstacles": [ { "center": [0, 1, 0], "rotation": [0, 45, 0], "halfExtents": [1, 1, 1] } ] })";
+    std::ofstream(dir / "Stages" / "Bad.json") << R"({ "floors": [ { "centre": [0, 0, 0] } ] })";
+    AssetStore::SetRoot(dir);
+    AssetStore::ClearCache();
+
+    auto data = AssetStore::Load<NavMeshData>("Stages/Nav");
+    ASSERT_TRUE(data);
+    EXPECT_FLOAT_EQ(data->settings().agentRadius, 0.4f);
+    EXPECT_GT(data->polygonCount(), 3);
+    EXPECT_EQ(AssetStore::Load<NavMeshData>("Stages/Nav"), data);
+    EXPECT_TRUE(NavMeshSystem::Current().Add(data).valid());
+    Vec3 hit;
+    EXPECT_FALSE(NavMeshSystem::Current().SamplePosition({0, 0, 0}, 0.3f, hit)) << "the crate";
+
+    Log::ClearTail();
+    EXPECT_EQ(AssetStore::Load<NavMeshData>("Stages/Bad"), nullptr);
+    EXPECT_EQ(Log::Tail().size(), 1u);
+    EXPECT_EQ(Log::Count("Stages/Bad.json: /floors/0/centre"), 1u);
+
+    AssetStore::SetRoot(oldRoot);
+    AssetStore::ClearCache();
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(NavBuild, ComponentsLoadFromTemplatesByFieldName) {
