@@ -1,0 +1,28 @@
+#include "engine/render/Letterbox.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+PixelRect FitLetterbox(int sw, int sh, int dw, int dh) {
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0) return {0, 0, std::max(dw, 0), std::max(dh, 0)};
+    const double scale = std::min(static_cast<double>(dw) / sw, static_cast<double>(dh) / sh);
+    const int w = std::clamp(static_cast<int>(std::lround(sw * scale)), 1, dw);
+    const int h = std::clamp(static_cast<int>(std::lround(sh * scale)), 1, dh);
+    return {(dw - w) / 2, (dh - h) / 2, w, h};
+}
+
+Vec2 WindowToRenderPoint(Vec2 p, Vec2 windowSize, Vec2 drawableSize, Vec2 renderSize) {
+    if (windowSize.x <= 0 || windowSize.y <= 0) return {0.0f, 0.0f};
+    // Window units to drawable pixels (they differ on high-DPI screens), flipped to bottom-up.
+    const Vec2 d{p.x * drawableSize.x / windowSize.x,
+                 drawableSize.y - p.y * drawableSize.y / windowSize.y};
+    const PixelRect r =
+        FitLetterbox(static_cast<int>(renderSize.x), static_cast<int>(renderSize.y),
+                     static_cast<int>(drawableSize.x), static_cast<int>(drawableSize.y));
+    if (r.width <= 0 || r.height <= 0) return d;
+    return {(d.x - r.x) * renderSize.x / r.width, (d.y - r.y) * renderSize.y / r.height};
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#pragma once
+// RenderSystem: the render phase of the frame. It keeps the live cameras, renderers, lights
+// and particle systems (components register in OnEnable and leave in OnDisable), simulates the
+// particle systems after LateUpdate, and in the render hook draws every camera in depth order
+// followed by the overlay passes. Without a GL context (plain headless runs) the render hook
+// draws nothing; particles and cameras still work.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/core/Subsystem.h"
+#include "engine/render/DebugDraw.h"
+#include "engine/render/RenderHooks.h"
+#include "engine/render/RenderQueue.h"
+
+namespace engine {
+
+class Camera;
+class Light;
+class MeshRenderer;
+class ParticleSystem;
+
+/// Figures of the last rendered frame.
+struct RenderStats {
+    int drawCalls = 0;  ///< GL draw calls of the 3-D pass (meshes, shadows, particles, lines)
+    int cameras = 0;
+    int visibleRenderers = 0;
+    int culledRenderers = 0;
+    int particles = 0;  ///< particles drawn
+};
+
+/// Blob shadows: discs on the plane y = groundHeight under every renderer that casts one.
+struct BlobShadowSettings {
+    float groundHeight = 0.0f;
+    float strength = 0.35f;    ///< alpha of a shadow whose caster stands on the ground
+    float fadeHeight = 6.0f;   ///< casters this high above the ground cast none
+    float radiusScale = 1.1f;  ///< disc radius / caster's horizontal half-size
+};
+
+class RenderSystem final : public Subsystem {
+public:
+    RenderSystem();
+    ~RenderSystem() override;
+
+    /// Late in every hook, so that particles simulate after the camera brain and the render
+    /// hook follows every other.
+    int order() const override { return 1000; }
+    void BeginFrame() override;
+    void AfterLateUpdate(const TimeState& time) override;
+    void Render() override;
+    void EndOfFrame() override;
+    void OnSceneUnloaded() override;
+
+    // --- Registration (from the components' OnEnable / OnDisable) ---
+    uint64_t Add(Camera& c);  ///< returns the enable serial
+    void Remove(Camera& c);
+    void Add(MeshRenderer& r);
+    void Remove(MeshRenderer& r);
+    void Add(Light& l);
+    void Remove(Light& l);
+    void Add(ParticleSystem& p);
+    void Remove(ParticleSystem& p);
+
+    const std::vector<Camera*>& cameras() const { return m_cameras; }  ///< in enable order
+    const std::vector<MeshRenderer*>& renderers() const { return m_renderers; }
+    const std::vector<ParticleSystem*>& particleSystems() const { return m_particles; }
+    /// The first enabled light, or nullptr.
+    Light* light() const { return m_lights.empty() ? nullptr : m_lights.front(); }
+    LightParams lightParams() const;
+
+    /// Culls, sorts and batches what `camera` sees with a picture of `aspect` (width / height).
+    void PlanView(const Camera& camera, float aspect, ViewPlan& out) const;
+
+    const RenderStats& stats() const { return m_stats; }
+    BlobShadowSettings& shadowSettings() { return m_shadow; }
+
+    // --- Hooks ---
+    int AddOverlayPass(int order, OverlayPass pass);
+    void RemoveOverlayPass(int id);
+    void AddDebugLine(const DebugLine& line) { m_debugLines.push_back(line); }
+    const std::vector<DebugLine>& debugLines() const { return m_debugLines; }
+
+private:
+    struct Overlay {
+        int id;
+        int order;
+        OverlayPass pass;
+    };
+    void CollectWorldLines();
+
+    std::vector<Camera*> m_cameras;
+    std::vector<MeshRenderer*> m_renderers;
+    std::vector<Light*> m_lights;
+    std::vector<ParticleSystem*> m_particles;
+    std::vector<ParticleSystem*> m_particleSnapshot;
+    std::vector<Overlay> m_overlays;
+    std::vector<DebugLine> m_debugLines;
+    uint64_t m_nextSerial = 0;
+    int m_nextOverlayId = 0;
+    RenderStats m_stats;
+    BlobShadowSettings m_shadow;
+    ViewPlan m_plan;  ///< reused every frame to keep its storage
+};
+
+}  // namespace engine
