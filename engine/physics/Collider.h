@@ -75,6 +75,8 @@ public:
 
     const Vec3& center() const { return m_params.center; }
     void SetCenter(const Vec3& center) { m_params.center = center; }
+    /// Changing isTrigger or isMover while registered takes effect at the next step as a fresh
+    /// start: the collider's overlaps end without exit events and begin again with enters.
     bool isTrigger() const { return m_params.isTrigger; }
     void SetIsTrigger(bool trigger) { m_params.isTrigger = trigger; }
     /// A mover collider (or a CharacterController) raises trigger events with triggers.
