@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -14,7 +15,7 @@ namespace {
 uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0;
     if (v >= 1.0f) return 255;
-    return static_cast<uint8_t>(std::lround(v * 255.0f));
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
 }  // namespace
@@ -41,30 +42,45 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
             if (mesh.vertices.empty()) continue;
             const Mat4 toDraw = root.canvasToDraw() * item.rect->localToCanvas();
 
-            // Screen-space bounds, for culling against the clip rect.
             const size_t first = out.vertices.size();
-            Vec2 lo(INFINITY), hi(-INFINITY);
+            out.vertices.resize(first + mesh.vertices.size());
+            UIVertex* dst = out.vertices.data() + first;
             const Color gc = g.color();
             const Color tint = g.tint();
+            const bool solid = mesh.texture == nullptr;
+            // Most vertices of a graphic share one colour: convert each distinct one once.
+            Color lastIn{-1.0f, -1.0f, -1.0f, -1.0f};
+            bool lastOwn = false;
+            uint8_t rgba[4] = {0, 0, 0, 0};
+            // Screen-space bounds, for culling against the clip rect.
+            Vec2 lo(INFINITY), hi(-INFINITY);
             for (const UIMeshVertex& v : mesh.vertices) {
-                UIVertex o;
-                Vec3 p = Vec3(toDraw * Vec4(v.position, 0.0f, 1.0f));
-                if (!world) {
-                    p.z = 0.0f;
-                    lo = glm::min(lo, Vec2(p));
-                    hi = glm::max(hi, Vec2(p));
+                UIVertex& o = *dst++;
+                if (world) {
+                    o.position = Vec3(toDraw * Vec4(v.position, 0.0f, 1.0f));
+                } else {
+                    // Screen canvases draw flat: only x and y of the affine map matter.
+                    const Vec2 p(
+                        toDraw[0][0] * v.position.x + toDraw[1][0] * v.position.y + toDraw[3][0],
+                        toDraw[0][1] * v.position.x + toDraw[1][1] * v.position.y + toDraw[3][1]);
+                    o.position = Vec3(p, 0.0f);
+                    lo = glm::min(lo, p);
+                    hi = glm::max(hi, p);
                 }
-                o.position = p;
-                o.uv = v.uv;
-                const float r = v.ownColor ? v.color.r : gc.r * v.color.r;
-                const float gr = v.ownColor ? v.color.g : gc.g * v.color.g;
-                const float b = v.ownColor ? v.color.b : gc.b * v.color.b;
-                const float a = gc.a * v.color.a;
-                o.color[0] = ToByte(r * tint.r);
-                o.color[1] = ToByte(gr * tint.g);
-                o.color[2] = ToByte(b * tint.b);
-                o.color[3] = ToByte(a * tint.a * item.alpha);
-                out.vertices.push_back(o);
+                o.uv = solid ? kSolidUv : v.uv;
+                if (!(v.color == lastIn) || v.ownColor != lastOwn) {
+                    lastIn = v.color;
+                    lastOwn = v.ownColor;
+                    const float r = v.ownColor ? v.color.r : gc.r * v.color.r;
+                    const float gr = v.ownColor ? v.color.g : gc.g * v.color.g;
+                    const float b = v.ownColor ? v.color.b : gc.b * v.color.b;
+                    const float a = gc.a * v.color.a;
+                    rgba[0] = ToByte(r * tint.r);
+                    rgba[1] = ToByte(gr * tint.g);
+                    rgba[2] = ToByte(b * tint.b);
+                    rgba[3] = ToByte(a * tint.a * item.alpha);
+                }
+                std::memcpy(o.color, rgba, 4);
             }
             if (!world && item.clipped && !item.clip.Overlaps(Rect::FromMinMax(lo, hi))) {
                 out.vertices.resize(first);
@@ -75,8 +91,6 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
             // Solid quads sample no texture (their uv marks them), so they join any batch, and a
             // batch of solid quads takes the texture of the first textured graphic after them.
             const UITexture* texture = mesh.texture;
-            if (!texture)
-                for (size_t v = first; v < out.vertices.size(); ++v) out.vertices[v].uv = kSolidUv;
             UIDrawBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
             const bool sameState = batch && batch->transform == transform &&
                                    batch->clipped == item.clipped &&
@@ -95,9 +109,18 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
                 out.batches.push_back(b);
                 batch = &out.batches.back();
             }
-            for (size_t q = first; q + 3 < out.vertices.size(); q += 4) {
-                const uint32_t i = static_cast<uint32_t>(q);
-                out.indices.insert(out.indices.end(), {i, i + 1, i + 2, i, i + 2, i + 3});
+            const size_t quads = (out.vertices.size() - first) / 4;
+            const size_t firstIndex = out.indices.size();
+            out.indices.resize(firstIndex + quads * 6);
+            uint32_t* idx = out.indices.data() + firstIndex;
+            for (size_t q = 0; q < quads; ++q) {
+                const uint32_t i = static_cast<uint32_t>(first + q * 4);
+                *idx++ = i;
+                *idx++ = i + 1;
+                *idx++ = i + 2;
+                *idx++ = i;
+                *idx++ = i + 2;
+                *idx++ = i + 3;
             }
             batch->indexCount = static_cast<uint32_t>(out.indices.size()) - batch->firstIndex;
         }

@@ -96,11 +96,18 @@ void UISystem::Unregister(Canvas& canvas) {
     m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), &canvas), m_canvases.end());
     // The layers may point into the canvas's tree; they are rebuilt by the next pass.
     m_layers.clear();
+    m_layersStale = true;
     m_batches.Clear();
+}
+
+void UISystem::EndOfFrame() {
+    // Destruction has just run: the layers' pointers may dangle until the next pass.
+    m_layersStale = true;
 }
 
 void UISystem::OnSceneUnloaded() {
     m_layers.clear();
+    m_layersStale = true;
     m_roots.clear();
     m_batches.Clear();
 }
@@ -214,6 +221,7 @@ void UISystem::UpdateLayout() {
         Visit(root->gameObject(), none, ctx);
     }
     m_layers.resize(m_layerCount);
+    m_layersStale = false;
     std::stable_sort(m_layers.begin(), m_layers.end(), [](const UILayer& a, const UILayer& b) {
         return a.sortingOrder < b.sortingOrder;
     });
@@ -323,6 +331,7 @@ GameObject* UISystem::FindShown(std::string_view name) {
 }
 
 void UISystem::BuildBatches() {
+    if (m_layersStale) UpdateLayout();
     BuildUIBatches(m_layers, m_screen, m_batches);
 }
 

@@ -59,13 +59,15 @@ public:
     /// After other subsystems' AfterLateUpdate (camera blends), so canvases follow cameras.
     int order() const override { return 1000; }
     void AfterLateUpdate(const TimeState& time) override;
+    void EndOfFrame() override;
     void OnSceneUnloaded() override;
 
     /// Lays out every canvas and rebuilds the layers. Cheap when nothing changed.
     void UpdateLayout();
     /// Layers in draw order (back to front), as of the last UpdateLayout.
     const std::vector<UILayer>& layers() const { return m_layers; }
-    /// Builds the batches of the current layers into batches().
+    /// Builds the batches of the current layers into batches() (laying out first when objects
+    /// were destroyed since the last pass).
     void BuildBatches();
     const UIBatchList& batches() const { return m_batches; }
 
@@ -105,6 +107,7 @@ private:
     std::vector<Canvas*> m_canvases;
     std::vector<Canvas*> m_roots;
     std::vector<UILayer> m_layers;
+    bool m_layersStale = true;  ///< objects may have been destroyed since the last pass
     size_t m_layerCount = 0;
     std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform, this pass
     std::vector<Graphic*> m_graphicScratch;
