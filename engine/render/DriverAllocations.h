@@ -18,6 +18,8 @@ struct DriverAllocationScope {
     ~DriverAllocationScope() {
         __lsan_enable();
     }
+#else
+    DriverAllocationScope() = default;
 #endif
     DriverAllocationScope(const DriverAllocationScope&) = delete;
     DriverAllocationScope& operator=(const DriverAllocationScope&) = delete;
