@@ -13,6 +13,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDraw.h"
@@ -274,6 +275,35 @@ TEST_F(RenderOutput, DebugLinesAreDrawnForTheFrameTheyAreAddedIn) {
     for (int y = kHeight / 2 - 2; y <= kHeight / 2 + 2; ++y)
         EXPECT_TRUE(Near(img.At(90, y), kBlue));
 }
+
+#ifndef NDEBUG
+TEST_F(RenderOutput, F3TogglesColliderLines) {
+    Stage();
+    GameObject& zone = GameObject::Create("Zone");
+    zone.transform().SetPosition({0, 0, 6});
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.SetSize({3, 3, 3});
+    box.SetIsTrigger(true);  // drawn green, which the blue background cannot hide
+    auto colliderPixels = [&] {
+        const RgbaImage img = Read();
+        int n = 0;
+        for (size_t i = 0; i < img.rgba.size(); i += 4) n += img.rgba[i + 2] < 200;  // not blue
+        return n;
+    };
+    Render();
+    EXPECT_EQ(colliderPixels(), 0);
+    Input::BeginFrame();
+    Input::KeyDown(Key::F3);
+    rt->RunFrame(1.0f / 60.0f);  // the toggle is read at the start of a frame
+    Input::KeyUp(Key::F3);
+    Render();
+    EXPECT_GT(colliderPixels(), 50);
+    EXPECT_TRUE(DebugDraw::showWorldLines());
+    DebugDraw::SetShowWorldLines(false);
+    Render();
+    EXPECT_EQ(colliderPixels(), 0);
+}
+#endif
 
 TEST_F(RenderOutput, RenderGallerySceneDrawsInFewCalls) {
     ASSERT_TRUE(rt->LoadSceneNow("RenderGallery"));
