@@ -22,6 +22,7 @@
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/ui/UIAutomation.h"
 
 namespace tiptoe {
 namespace {
@@ -147,7 +148,10 @@ int RunHost(const std::vector<std::string>& args) {
     }
 
     const double seconds = o.seconds.value_or(DefaultHeadlessSeconds(o, script));
-    InputScriptPlayer player(std::move(script), nullptr);
+    InputScriptPlayer player(std::move(script),
+                             [](const std::string& name, engine::Vec2& point, std::string& err) {
+                                 return engine::TapPointForObject(name, point, err);
+                             });
     TimedOutputs snapshots(o.snapshots), screenshots(o.screenshots);
     const std::optional<double> limit = o.headless ? std::optional<double>(seconds) : o.seconds;
     auto lastFrame = std::chrono::steady_clock::now();

@@ -55,9 +55,11 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
             e.kind = ScriptEvent::Kind::Up;
             if (w.size() != 2) return fail("expected 'up' with no position");
         } else if (verb == "tap") {
-            if (w.size() == 3 && w[2].size() > 1 && w[2][0] == '@') {
+            if (w.size() >= 3 && w[2].size() > 1 && w[2][0] == '@') {
+                // Object names may hold spaces ("Sound Toggle"): the name is the rest of the line.
                 e.kind = ScriptEvent::Kind::TapObject;
-                e.objectName = w[2].substr(1);
+                e.objectName = line.substr(line.find('@') + 1);
+                e.objectName.erase(e.objectName.find_last_not_of(" \t") + 1);
             } else {
                 e.kind = ScriptEvent::Kind::Tap;
                 if (!position(2)) return fail("expected 'tap X Y' or 'tap @Name'");
@@ -108,17 +110,21 @@ bool InputScriptPlayer::Feed(double unscaledTime, engine::Vec2 screen, std::stri
                 Input::KeyDown(e.key);
                 Input::KeyUp(e.key);
                 break;
-            case ScriptEvent::Kind::TapObject:
+            case ScriptEvent::Kind::TapObject: {
+                engine::Vec2 point{0.0f};
                 if (!m_tapObject) {
                     error = "line " + std::to_string(e.line) + ": tap @" + e.objectName +
                             ": this build has no UI event system to press it";
                     return false;
                 }
-                if (!m_tapObject(e.objectName, error)) {
+                if (!m_tapObject(e.objectName, point, error)) {
                     error = "line " + std::to_string(e.line) + ": " + error;
                     return false;
                 }
-                break;
+                Input::PointerDown(point);
+                m_releasePending = true;
+                return true;
+            }
         }
     }
     return true;

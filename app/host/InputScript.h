@@ -36,9 +36,10 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
 /// Feeds script events into engine::Input as real time passes.
 class InputScriptPlayer {
 public:
-    /// Presses the named UI object through the event system; false with a one-line error if it
-    /// is not shown or is covered.
-    using TapObject = std::function<bool(const std::string& name, std::string& error)>;
+    /// Finds where a tap presses the named UI object (screen pixels); false with a one-line error
+    /// if it is not shown or is covered. The tap itself then goes through the normal event path.
+    using TapObject =
+        std::function<bool(const std::string& name, engine::Vec2& screenPoint, std::string& error)>;
 
     InputScriptPlayer(std::vector<ScriptEvent> events, TapObject tapObject)
         : m_events(std::move(events)), m_tapObject(std::move(tapObject)) {}

@@ -50,15 +50,16 @@ TEST(InputScriptTest, ParsesEventsAndNamesTheBadLine) {
     std::string error;
     auto events = ParseInputScript(
         "# warm-up\n1.00 down 360 300\n1.05 move 360 420\n\n3.00 up\n4 tap 360 640\n5 key Escape\n"
-        "6 tap @NextButton\n",
+        "6 tap @NextButton\n7 tap @Sound Toggle  \n",
         "play.txt", error);
     ASSERT_TRUE(events) << error;
-    ASSERT_EQ(events->size(), 6u);
+    ASSERT_EQ(events->size(), 7u);
     EXPECT_EQ((*events)[0].kind, ScriptEvent::Kind::Down);
     EXPECT_EQ((*events)[1].position, engine::Vec2(360, 420));
     EXPECT_EQ((*events)[4].key, engine::Key::Escape);
     EXPECT_EQ((*events)[5].objectName, "NextButton");
     EXPECT_EQ((*events)[5].line, 8);
+    EXPECT_EQ((*events)[6].objectName, "Sound Toggle");
 
     for (auto [text, expected] : std::initializer_list<std::pair<const char*, const char*>>{
              {"1 down 360\n", "play.txt:1: expected 'down X Y'"},
