@@ -8,7 +8,8 @@
 //   Filled  the part `fillAmount` (0..1) of the picture from `fillOrigin`, for bars: horizontal
 //           from the left (origin 0) or the right (1), vertical from the bottom (0) or the top (1).
 //
-// `enabled` switches the drawing (and the raycast target) on and off.
+// `enabled` switches the drawing (and the raycast target) on and off. In assets the kind is the
+// field "imageType" ("type" names the component class).
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -14,7 +14,8 @@
 //
 // Anchors, pivot and size keep an element placed when its parent resizes (a second screen
 // size). Moving the Transform's local position directly (a position tween, SetParent with the
-// world pose kept) is honoured: the anchored position follows it.
+// world pose kept) is honoured: the anchored position follows it. In an asset the node's
+// "position" gives only z for an object with a RectTransform; x and y come from the rect.
 //
 // Layout runs in the UI system's pass after LateUpdate and before each raycast, and recomputes
 // an element only when it, its Transform or an ancestor changed. rect(), localToCanvas() and

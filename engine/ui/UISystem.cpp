@@ -50,6 +50,26 @@ void PlaceCanvas(Transform& t, const Vec3& position, const Quat& rotation, float
 
 }  // namespace
 
+UISystem::Kind UISystem::KindOf(const Behaviour& b) {
+    // One lookup by the dynamic type: walks touch every component of every UI object each pass,
+    // and comparing type names or casting for each would cost more than the walk itself.
+    const std::type_info* type = &typeid(b);
+    if (auto it = m_kinds.find(type); it != m_kinds.end()) return it->second;
+    Kind k = Kind::Other;
+    if (*type == typeid(RectTransform))
+        k = Kind::Rect;
+    else if (*type == typeid(Canvas))
+        k = Kind::Canvas;
+    else if (*type == typeid(CanvasGroup))
+        k = Kind::Group;
+    else if (*type == typeid(RectMask))
+        k = Kind::Mask;
+    else if (dynamic_cast<const Graphic*>(&b))
+        k = Kind::Graphic;
+    m_kinds.emplace(type, k);
+    return k;
+}
+
 UISystem::UISystem() : m_self(std::make_shared<UISystem*>(this)) {
     // The render system may outlive this one while the runtime shuts down: the callbacks check
     // that the system is still there.
@@ -235,22 +255,27 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
     for (const auto& owned : object.components()) {
         Behaviour* b = owned.get();
         if (b->isDestroying()) continue;
-        // typeid is exact and cheap; dynamic_cast is kept for the open family of graphics.
-        const std::type_info& type = typeid(*b);
-        if (type == typeid(RectTransform)) {
-            if (!rt) rt = static_cast<RectTransform*>(b);
-        } else if (type == typeid(Canvas)) {
-            if (b->isActiveAndEnabled()) canvas = static_cast<Canvas*>(b);
-        } else if (type == typeid(CanvasGroup)) {
-            const auto* g = static_cast<CanvasGroup*>(b);
-            if (g->enabled()) {
-                ctx.alpha *= g->alpha();
-                if (!g->blocksRaycasts()) ctx.blocksRaycasts = false;
-            }
-        } else if (type == typeid(RectMask)) {
-            mask = mask || b->isActiveAndEnabled();
-        } else if (auto* g = dynamic_cast<Graphic*>(b)) {
-            if (g->isActiveAndEnabled()) m_graphicScratch.push_back(g);
+        switch (KindOf(*b)) {
+            case Kind::Rect:
+                if (!rt) rt = static_cast<RectTransform*>(b);
+                break;
+            case Kind::Canvas:
+                if (b->isActiveAndEnabled()) canvas = static_cast<Canvas*>(b);
+                break;
+            case Kind::Group:
+                if (const auto* g = static_cast<CanvasGroup*>(b); g->enabled()) {
+                    ctx.alpha *= g->alpha();
+                    if (!g->blocksRaycasts()) ctx.blocksRaycasts = false;
+                }
+                break;
+            case Kind::Mask:
+                mask = mask || b->isActiveAndEnabled();
+                break;
+            case Kind::Graphic:
+                if (b->isActiveAndEnabled()) m_graphicScratch.push_back(static_cast<Graphic*>(b));
+                break;
+            case Kind::Other:
+                break;
         }
     }
     if (canvas && canvas != ctx.root && canvas->overrideSorting())

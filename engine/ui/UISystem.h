@@ -17,6 +17,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -26,6 +28,7 @@
 
 namespace engine {
 
+class Behaviour;
 class Canvas;
 class Graphic;
 class RectTransform;
@@ -100,6 +103,9 @@ private:
         Rect clip;
     };
 
+    /// What the walk needs to know of a component, by its class.
+    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic };
+    Kind KindOf(const Behaviour& b);
     bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
     void Visit(GameObject& object, const Parent& parent, Context ctx);
     size_t NewLayer(Canvas* canvas, Canvas* root);
@@ -111,6 +117,7 @@ private:
     size_t m_layerCount = 0;
     std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform, this pass
     std::vector<Graphic*> m_graphicScratch;
+    std::unordered_map<const std::type_info*, Kind> m_kinds;
     Vec2 m_screen{0.0f};  ///< render target size of the last pass
     UIBatchList m_batches;
     void DrawOverlay(int width, int height);
