@@ -34,10 +34,10 @@ std::string PayloadFor(int32_t value) {
 }
 
 // The writer: "<fd>:<file>" names the pipe and the store. Continues from the stored counter.
-[[noreturn]] void RunWriter(const char* spec) {
+[[noreturn]] void RunWriter(const char* setting) {
     Log::SetEchoToStderr(false);
     char* rest = nullptr;
-    const int fd = static_cast<int>(std::strtol(spec, &rest, 10));
+    const int fd = static_cast<int>(std::strtol(setting, &rest, 10));
     if (!rest || *rest != ':') _exit(2);
     auto store = SqliteKeyValueStore::Open(rest + 1);
     if (!store->IsPersistent()) _exit(3);
@@ -57,7 +57,7 @@ std::string PayloadFor(int32_t value) {
 }
 
 const bool s_isWriter = [] {
-    if (const char* spec = std::getenv(kChildVariable)) RunWriter(spec);
+    if (const char* setting = std::getenv(kChildVariable)) RunWriter(setting);
     return false;
 }();
 
