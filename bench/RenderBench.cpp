@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -22,6 +23,7 @@ void BM_RenderGalleryFrame(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
+    engine::RegisterAnimTypes();
     engine::Display::Reset();
     engine::Display::RequestAntiAliasing(static_cast<int>(state.range(0)));
     engine::SdlWindow window;

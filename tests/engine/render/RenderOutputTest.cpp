@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/platform/Display.h"
 #include "engine/render/Camera.h"
+#include "engine/render/CameraTypes.h"
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -306,6 +308,8 @@ TEST_F(RenderOutput, F3TogglesColliderLines) {
 #endif
 
 TEST_F(RenderOutput, RenderGallerySceneDrawsInFewCalls) {
+    RegisterCameraTypes();
+    RegisterAnimTypes();
     ASSERT_TRUE(rt->LoadSceneNow("RenderGallery"));
     Render(3);
     const RenderStats& stats = rt->Get<RenderSystem>().stats();
