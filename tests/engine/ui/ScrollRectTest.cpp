@@ -12,6 +12,14 @@ using namespace uitest;
 
 namespace {
 
+/// What a drum picker on a scroll view's object hears.
+class DragListener : public Behaviour, public IBeginDragHandler, public IEndDragHandler {
+    ENGINE_COMPONENT(DragListener)
+public:
+    void OnBeginDrag(PointerEventData&) override { Calls().push_back("BeginDrag"); }
+    void OnEndDrag(PointerEventData&) override { Calls().push_back("EndDrag"); }
+};
+
 // A 300-unit-high view over 20 rows of 50: content 1000 high, top-anchored like a list.
 class ScrollRectTest : public UITest {
 protected:
@@ -72,7 +80,7 @@ TEST_F(ScrollRectTest, NormalizedPositionMapsToContentOffset) {
 }
 
 TEST_F(ScrollRectTest, FlickKeepsMovingThenSlowsAndStops) {
-    std::vector<std::string> drags;
+    scroll->gameObject().AddComponent<DragListener>();
     Input::BeginFrame();
     Input::PointerDown({360, 600});
     Frame();
@@ -86,6 +94,7 @@ TEST_F(ScrollRectTest, FlickKeepsMovingThenSlowsAndStops) {
     Input::PointerUp();
     Frame();
     EXPECT_FALSE(scroll->dragging());
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"BeginDrag", "EndDrag"}));
 
     const float released = content->anchoredPosition().y;
     float previousSpeed = scroll->velocity().y;
