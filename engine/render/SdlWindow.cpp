@@ -127,7 +127,11 @@ bool SdlWindow::Create(int width, int height, bool headless) {
     State& s = *m;
     s.headless = headless;
     DriverAllocationScope driverScope;
-    if (headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    // The hint outlives a window: a windowed Create after a headless one must not inherit it.
+    if (headless)
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    else
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     // A mouse must not also report itself as a touch; touches synthesised into mouse events
     // are dropped below, so each press reaches Input once.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
