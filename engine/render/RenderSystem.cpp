@@ -228,7 +228,7 @@ void RenderSystem::CollectWorldLines() {
 
 void RenderSystem::Render() {
     GlRenderer* gl = GlRenderer::Active();
-    if (!gl) {
+    if (!gl || gl->targetWidth() <= 0) {  // no context, or no target to draw into
         m_stats = {};
         return;
     }
