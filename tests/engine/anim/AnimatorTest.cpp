@@ -2,6 +2,7 @@
 #include "engine/anim/Animator.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -72,7 +73,8 @@ protected:
     AnimatorTest() : m_savedRoot(AssetStore::root()) {
         // Named "assets" so that messages name files as the game's own: assets/Animation/….
         m_dir = std::filesystem::path(::testing::TempDir()) /
-                ("anim." + std::to_string(reinterpret_cast<uintptr_t>(this)));
+                ("anim." + std::to_string(::getpid()) + "." +
+                 std::to_string(reinterpret_cast<uintptr_t>(this)));
         m_root = m_dir / "assets";
         std::filesystem::create_directories(m_root / "Animation");
         AssetStore::SetRoot(m_root);
