@@ -5,14 +5,17 @@
 
 #include <cmath>
 
+#include "engine/anim/AnimTypes.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/assets/Template.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraCycle.h"
-#include "engine/render/VirtualCameraRig.h"
 #include "engine/render/CameraSystem.h"
 #include "engine/render/CameraTypes.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/VirtualCameraRig.h"
 
 namespace engine {
 namespace {
@@ -330,6 +333,34 @@ TEST(CameraBrainAuthoring, ASceneOfCamerasBuildsFromJsonAndShowsInSnapshots) {
     const std::string text = snap.dump();
     EXPECT_NE(text.find(R"("liveCamera":"Near")"), std::string::npos) << text;
     EXPECT_NE(text.find(R"("isBlending":false)"), std::string::npos);
+}
+
+TEST(CameraBrainAuthoring, TheRenderGalleryBlendsBetweenItsTwoCamerasHeadless) {
+    Runtime rt;
+    Log::ClearTail();
+    RegisterRenderTypes();
+    RegisterPhysicsTypes();
+    RegisterCameraTypes();
+    RegisterAnimTypes();
+    ASSERT_TRUE(rt.LoadSceneNow("RenderGallery"));
+    CameraBrain* brain = GameObject::Find("Main Camera")->GetComponent<CameraBrain>();
+    ASSERT_NE(brain, nullptr);
+    auto liveName = [&] {
+        return brain->liveCamera() ? brain->liveCamera()->gameObject().name() : std::string();
+    };
+    rt.RunFrame(1.0f / 60);
+    const std::string first = liveName();
+    EXPECT_FALSE(first.empty());
+    std::string second;
+    for (int i = 0; i < 60 * 10 && second.empty(); ++i) {
+        rt.RunFrame(1.0f / 60);
+        if (liveName() != first) second = liveName();
+    }
+    EXPECT_FALSE(second.empty()) << "the gallery never changes its camera";
+    rt.RunFrame(1.0f / 60);
+    EXPECT_TRUE(brain->isBlending());
+    EXPECT_GT(brain->activeBlendProgress(), 0.0f);
+    EXPECT_EQ(Log::Count("expected"), 0u);
 }
 
 }  // namespace
