@@ -1,11 +1,14 @@
 #include "engine/ui/UITypes.h"
 
+#include "engine/anim/AnimatedColor.h"
 #include "engine/assets/ComponentRegistry.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -29,6 +32,20 @@ void RegisterUITypes() {
     ComponentRegistry::Add<Slider>();
     ComponentRegistry::Add<ScrollRect>();
     ComponentRegistry::Add<Dropdown>();
+
+    // Animation colour tracks reach UI graphics too (a number that fades in and out), whatever
+    // property name the track uses: a graphic has one colour. Added once per process.
+    static const bool s_colorBinderAdded = [] {
+        AddColorBinder([](GameObject& object, const std::string&) -> ColorWriter {
+            Graphic* graphic = object.GetComponent<Graphic>();
+            if (!graphic) return {};
+            return [target = Ref<Graphic>(graphic)](const Color& c) {
+                if (Graphic* g = target.get()) g->SetColor(c);
+            };
+        });
+        return true;
+    }();
+    (void)s_colorBinderAdded;
 }
 
 }  // namespace engine
