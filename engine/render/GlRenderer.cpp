@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 
@@ -138,53 +139,6 @@ constexpr GLsizei kParticleStride = 8 * sizeof(float);  // position + size, colo
 constexpr GLsizei kShadowStride = 5 * sizeof(float);    // centre + radius, alpha
 constexpr GLsizei kLineStride = 7 * sizeof(float);      // position, colour
 
-std::string FirstLine(const std::string& text) {
-    const auto end = text.find('\n');
-    return end == std::string::npos ? text : text.substr(0, end);
-}
-
-GLuint Compile(GLenum kind, const char* source, const char* name) {
-    GLuint s = glCreateShader(kind);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok == GL_TRUE) return s;
-    GLint len = 0;
-    glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    glGetShaderInfoLog(s, len, nullptr, log.data());
-    Log::Line("renderer: the ", name, (kind == GL_VERTEX_SHADER ? " vertex" : " fragment"),
-              " shader does not compile: ", FirstLine(log.c_str()));
-    glDeleteShader(s);
-    return 0;
-}
-
-GLuint Program(const char* vs, const char* fs, const char* name) {
-    GLuint v = Compile(GL_VERTEX_SHADER, vs, name);
-    GLuint f = v ? Compile(GL_FRAGMENT_SHADER, fs, name) : 0;
-    if (!v || !f) {
-        if (v) glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (ok == GL_TRUE) return p;
-    GLint len = 0;
-    glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
-    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
-    glGetProgramInfoLog(p, len, nullptr, log.data());
-    Log::Line("renderer: the ", name, " shader does not link: ", FirstLine(log.c_str()));
-    glDeleteProgram(p);
-    return 0;
-}
-
 void SetInstanceAttribute(GLuint index, GLint size, GLsizei stride, size_t offset) {
     glEnableVertexAttribArray(index);
     glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
@@ -253,10 +207,10 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
                   epoxy_gl_version() % 10, "; OpenGL ES 3.0 or later is needed");
         return nullptr;
     }
-    s.lit.program = Program(kLitVertex, kLitFragment, "lit");
-    s.shadow.program = Program(kShadowVertex, kShadowFragment, "blob shadow");
-    s.particle.program = Program(kParticleVertex, kParticleFragment, "particle");
-    s.line.program = Program(kLineVertex, kLineFragment, "debug line");
+    s.lit.program = BuildGlProgram(kLitVertex, kLitFragment, "lit");
+    s.shadow.program = BuildGlProgram(kShadowVertex, kShadowFragment, "blob shadow");
+    s.particle.program = BuildGlProgram(kParticleVertex, kParticleFragment, "particle");
+    s.line.program = BuildGlProgram(kLineVertex, kLineFragment, "debug line");
     if (!s.lit.program || !s.shadow.program || !s.particle.program || !s.line.program)
         return nullptr;  // the destructor frees what was made
     s.lit.viewProjection = glGetUniformLocation(s.lit.program, "uViewProjection");

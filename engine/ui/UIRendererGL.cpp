@@ -10,6 +10,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/GlProgram.h"
 #include "engine/ui/UIBatch.h"
 
 namespace engine {
@@ -50,23 +51,6 @@ void main() {
     outColor = t * vColor;
 }
 )";
-
-GLuint Compile(GLenum type, const char* source) {
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[512] = {};
-        glGetShaderInfoLog(s, sizeof info, nullptr, info);
-        Log::Line("UI renderer: ", type == GL_VERTEX_SHADER ? "vertex" : "fragment",
-                  " shader does not compile: ", info);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 struct GlTexture {
     GLuint name = 0;
@@ -126,27 +110,10 @@ UIRendererGL::UIRendererGL() : m(std::make_unique<State>()) {}
 std::unique_ptr<UIRendererGL> UIRendererGL::Create() {
     std::unique_ptr<UIRendererGL> r(new UIRendererGL());
     State& s = *r->m;
-    const GLuint vs = Compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    if (!vs || !fs) {
-        if (vs) glDeleteShader(vs);
-        if (fs) glDeleteShader(fs);
+    s.program = BuildGlProgram(kVertexShader, kFragmentShader, "UI");
+    if (!s.program) {
         r->Abandon();
         return nullptr;
-    }
-    s.program = glCreateProgram();
-    glAttachShader(s.program, vs);
-    glAttachShader(s.program, fs);
-    glLinkProgram(s.program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(s.program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        char info[512] = {};
-        glGetProgramInfoLog(s.program, sizeof info, nullptr, info);
-        Log::Line("UI renderer: the shader does not link: ", info);
-        return nullptr;  // the destructor frees what was made
     }
     s.transform = glGetUniformLocation(s.program, "uTransform");
     s.texture = glGetUniformLocation(s.program, "uTexture");
