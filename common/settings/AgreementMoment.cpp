@@ -10,28 +10,6 @@ namespace {
 
 constexpr int64_t kTicksCeiling = int64_t{1} << 62;  // one past the largest tick count of 62 bits
 constexpr uint64_t kKindShift = 62;
-// Ticks from 0001-01-01 to 1970-01-01, in days: the calendar counts days from 1970.
-constexpr int64_t kUnixEpochDays = engine::kUnixEpochTicks / engine::kTicksPerDay;
-
-// `ticks` (0..kMaxTicks) broken down into a calendar reading. Done here rather than through a
-// system_clock time point, whose range (1678..2262) is narrower than the format's.
-engine::LocalDateTime BreakDown(int64_t ticks, int32_t offsetMinutes) {
-    const int64_t days = ticks / engine::kTicksPerDay;
-    const int64_t inDay = ticks % engine::kTicksPerDay;
-    const engine::CivilDate date = engine::CivilFromDays(days - kUnixEpochDays);
-    const int64_t seconds = inDay / engine::kTicksPerSecond;
-    engine::LocalDateTime reading;
-    reading.year = date.year;
-    reading.month = static_cast<int32_t>(date.month);
-    reading.day = static_cast<int32_t>(date.day);
-    reading.hour = static_cast<int32_t>(seconds / 3600);
-    reading.minute = static_cast<int32_t>(seconds / 60 % 60);
-    reading.second = static_cast<int32_t>(seconds % 60);
-    reading.subsecondTicks = static_cast<int32_t>(inDay % engine::kTicksPerSecond);
-    reading.offsetMinutes = offsetMinutes;
-    return reading;
-}
-
 // A text as it may appear in a log line: stored text can be anything, and long.
 std::string Shown(std::string_view text) {
     constexpr std::size_t kShown = 40;
@@ -70,7 +48,7 @@ std::optional<DateTimeReading> Unpack(int64_t value, const engine::SystemService
     }
     if (ticks < 0 || ticks > engine::kMaxTicks) return std::nullopt;
     reading.ticks = ticks;
-    reading.wallClock = BreakDown(ticks, offsetMinutes);
+    reading.wallClock = engine::LocalDateTimeFromWallClockTicks(ticks, offsetMinutes);
     return reading;
 }
 
@@ -87,8 +65,7 @@ std::optional<int64_t> ParseText(std::string_view text) {
 }
 
 std::string DefaultText() {
-    const int64_t ticks =
-        (engine::DaysFromCivil(2000, 1, 1) + kUnixEpochDays) * engine::kTicksPerDay;
+    const int64_t ticks = engine::WallClockTicks({.year = 2000, .month = 1, .day = 1});
     return ToText(Pack(ticks, DateTimeKind::Unspecified));
 }
 

@@ -80,9 +80,8 @@ Clock::time_point TimePointFromTicks(int64_t ticks) {
     return Clock::time_point(std::chrono::duration_cast<Clock::duration>(TickDuration(sinceEpoch)));
 }
 
-LocalDateTime ToLocalDateTime(Clock::time_point utc, int32_t offsetMinutes) {
-    const int64_t ticks = TicksFromTimePoint(utc) - kUnixEpochTicks +
-                          static_cast<int64_t>(offsetMinutes) * kTicksPerMinute;
+LocalDateTime LocalDateTimeFromWallClockTicks(int64_t wallTicks, int32_t offsetMinutes) {
+    const int64_t ticks = wallTicks - kUnixEpochTicks;
     const int64_t days = FloorDiv(ticks, kTicksPerDay);
     const int64_t inDay = FloorMod(ticks, kTicksPerDay);
     const CivilDate date = CivilFromDays(days);
@@ -97,6 +96,12 @@ LocalDateTime ToLocalDateTime(Clock::time_point utc, int32_t offsetMinutes) {
     local.subsecondTicks = static_cast<int32_t>(inDay % kTicksPerSecond);
     local.offsetMinutes = offsetMinutes;
     return local;
+}
+
+LocalDateTime ToLocalDateTime(Clock::time_point utc, int32_t offsetMinutes) {
+    return LocalDateTimeFromWallClockTicks(
+        TicksFromTimePoint(utc) + static_cast<int64_t>(offsetMinutes) * kTicksPerMinute,
+        offsetMinutes);
 }
 
 int64_t WallClockTicks(const LocalDateTime& local) {

@@ -70,5 +70,8 @@ std::chrono::system_clock::time_point ToTimePoint(const LocalDateTime& local);
 /// Ticks since 0001-01-01 00:00:00 of the wall-clock reading itself, the offset not applied: what
 /// a .NET local or unspecified DateTime holds as its Ticks.
 int64_t WallClockTicks(const LocalDateTime& local);
+/// The inverse of WallClockTicks: a wall-clock tick count since 0001-01-01 broken down, with
+/// `offsetMinutes` recorded. Works over the whole tick range, wider than system_clock's.
+LocalDateTime LocalDateTimeFromWallClockTicks(int64_t wallTicks, int32_t offsetMinutes);
 
 }  // namespace engine

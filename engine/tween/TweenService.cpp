@@ -478,27 +478,33 @@ void TweenService::Add(TweenId sequence, SequencePlace place, float atTime, Twee
     entry.start = start;
     entry.length = length;
     entry.tween = child.slot;
-    // Sorted by start, stable: after every entry that starts at the same time or earlier.
+    LinkEntry(*q, e, place == SequencePlace::Prepend);
+    q->duration = std::max(q->duration, start + length);
+    q->lastStart = start;
+    c->parent = sequence.slot;
+}
+
+// Keeps a sequence's entries sorted by start, stably: a new entry goes after every entry that
+// starts at the same time or earlier, or first of all when `atFront`.
+void TweenService::LinkEntry(Slot& q, uint32_t e, bool atFront) {
+    Entry& entry = E(e);
     uint32_t after = kNone;
-    if (place != SequencePlace::Prepend)
-        for (uint32_t it = q->last; it != kNone; it = E(it).prev)
-            if (E(it).start <= start) {
+    if (!atFront)
+        for (uint32_t it = q.last; it != kNone; it = E(it).prev)
+            if (E(it).start <= entry.start) {
                 after = it;
                 break;
             }
     entry.prev = after;
-    entry.next = after == kNone ? q->first : E(after).next;
+    entry.next = after == kNone ? q.first : E(after).next;
     if (entry.next != kNone)
         E(entry.next).prev = e;
     else
-        q->last = e;
+        q.last = e;
     if (after != kNone)
         E(after).next = e;
     else
-        q->first = e;
-    q->duration = std::max(q->duration, start + length);
-    q->lastStart = start;
-    c->parent = sequence.slot;
+        q.first = e;
 }
 
 void TweenService::AddInterval(TweenId sequence, float seconds, bool prepend) {
@@ -530,22 +536,7 @@ void TweenService::InsertCallback(TweenId sequence, float atTime, TweenCallback 
     Entry& entry = E(e);
     entry.start = atTime;
     entry.callback = std::move(callback);
-    uint32_t after = kNone;
-    for (uint32_t it = q->last; it != kNone; it = E(it).prev)
-        if (E(it).start <= atTime) {
-            after = it;
-            break;
-        }
-    entry.prev = after;
-    entry.next = after == kNone ? q->first : E(after).next;
-    if (entry.next != kNone)
-        E(entry.next).prev = e;
-    else
-        q->last = e;
-    if (after != kNone)
-        E(after).next = e;
-    else
-        q->first = e;
+    LinkEntry(*q, e, false);
     q->duration = std::max(q->duration, atTime);
     q->lastStart = atTime;
 }

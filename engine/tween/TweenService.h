@@ -159,6 +159,7 @@ private:
     Slot* ResolveSequence(TweenId id, const char* op) const;
     uint32_t AcquireSlot(TweenKind kind);
     uint32_t AcquireEntry();
+    void LinkEntry(Slot& sequence, uint32_t entry, bool atFront);
     void GrowSlots(int slots);
     void GrowEntries(int entries);
     TweenId IdOf(uint32_t i) const;

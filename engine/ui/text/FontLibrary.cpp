@@ -12,22 +12,16 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/ui/text/Unicode.h"
 
 namespace engine {
 namespace {
 
+using text_detail::EqualsNoCase;
+
 constexpr const char* kLastResortFamily = "DejaVu Sans";
 // Sizes a face keeps ready. A UI uses a handful; beyond this the oldest is dropped.
 constexpr std::size_t kSizesPerFace = 12;
-
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 std::string Lower(std::string_view s) {
     std::string out(s);

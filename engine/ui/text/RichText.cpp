@@ -2,17 +2,12 @@
 
 #include <cctype>
 
+#include "engine/ui/text/Unicode.h"
+
 namespace engine {
 namespace {
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) !=
-            std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
+using text_detail::EqualsNoCase;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';

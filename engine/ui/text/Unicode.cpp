@@ -1,6 +1,7 @@
 #include "engine/ui/text/Unicode.h"
 
 #include <hb.h>
+#include <cctype>
 
 namespace engine::text_detail {
 
@@ -241,6 +242,15 @@ void ResolveScripts(const std::vector<char32_t>& text, std::vector<hb_script_t>&
         else
             next = out[i];
     }
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) !=
+            std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
 }
 
 }  // namespace engine::text_detail

@@ -36,6 +36,9 @@ bool ExtendsCluster(char32_t c);
 /// Line separators inside a text: '\n', U+2028 and U+2029. ('\r' before '\n' is dropped.)
 bool IsLineSeparator(char32_t c);
 
+/// ASCII case-insensitive equality: tag names of markup, font family names.
+bool EqualsNoCase(std::string_view a, std::string_view b);
+
 /// The script of every code point, with Common and Inherited characters (spaces, digits,
 /// punctuation, marks) taking the script around them, and a closing bracket its opener's, so
 /// that shaping runs split only where the writing system really changes.
