@@ -28,7 +28,6 @@ namespace tiptoe {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
-bool g_usedGraphics = false;
 
 /// Seconds since `start` on the real clock.
 double Since(std::chrono::steady_clock::time_point start) {
@@ -134,7 +133,6 @@ int RunHost(const std::vector<std::string>& args) {
                          o.headless ? "" : " (tiptoe --headless runs without one)");
             return 1;
         }
-        g_usedGraphics = true;
     }
 
     RegisterAllTypes();

@@ -10,9 +10,6 @@ namespace tiptoe {
 /// Runs the program; returns the process exit status (0 ok, 1 a failed run, 2 bad usage).
 int RunHost(const std::vector<std::string>& args);
 
-/// True once this process has opened a window or an offscreen frame (a GL driver is loaded).
-bool HostUsedGraphics();
-
 /// Registers every component type the assets may name (engine modules, then the game).
 void RegisterAllTypes();
 
