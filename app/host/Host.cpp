@@ -73,10 +73,6 @@ double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEven
 
 }  // namespace
 
-bool HostUsedGraphics() {
-    return g_usedGraphics;
-}
-
 int RunHost(const std::vector<std::string>& args) {
     std::string error;
     const std::optional<HostOptions> parsed = ParseCommandLine(args, error);
