@@ -39,6 +39,28 @@ TEST(HostRunTest, HeadlessRunCreatesStoreAndWritesSnapshot) {
     EXPECT_EQ(snap["frame"], 60);
 }
 
+TEST(HostRunTest, SnapshotListsObjectsWithTheirComponentsAndFields) {
+    const fs::path dir = e2e::FreshDir("gallerysnap");
+    const auto run =
+        e2e::RunTiptoe("--headless --scene RenderGallery --seconds 1 --data-dir " + dir.string() +
+                       " --snapshot 0.5 " + (dir / "snap.json").string());
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::ifstream in(dir / "snap.json");
+    const auto snap = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_FALSE(snap.is_discarded());
+    EXPECT_EQ(snap["scene"], "RenderGallery");
+    bool sawRenderer = false, sawBrain = false;
+    for (const auto& o : snap["objects"]) {
+        ASSERT_TRUE(o.contains("path") && o.contains("position") && o.contains("components"));
+        for (const auto& c : o["components"]) {
+            sawRenderer = sawRenderer || (c["type"] == "MeshRenderer" && c.contains("mesh"));
+            sawBrain = sawBrain || (c["type"] == "CameraBrain" && c.contains("defaultBlend"));
+        }
+    }
+    EXPECT_TRUE(sawRenderer);
+    EXPECT_TRUE(sawBrain);
+}
+
 TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
     for (const char* args :
          {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt"}) {

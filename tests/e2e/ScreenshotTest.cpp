@@ -60,3 +60,18 @@ TEST(ScreenshotTest, RenderGalleryHeadlessWritesAPictureOfTheScene) {
     EXPECT_GT(Dominant(p, 1), 0.005);  // green capsule
     EXPECT_GT(Dominant(p, 2), 0.005);  // blue cylinder
 }
+
+TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
+    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    const auto dir = e2e::FreshDir("window");
+    const auto shot = dir / "window.png";
+    const auto run =
+        e2e::RunTiptoe("--scene RenderGallery --window 360x640 --seconds 1 --data-dir " +
+                           dir.string() + " --screenshot 0.5 " + shot.string(),
+                       "xvfb-run -a -s '-screen 0 800x900x24'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Picture p = Load(shot);
+    EXPECT_EQ(p.w, 360);
+    EXPECT_EQ(p.h, 640);
+    EXPECT_GT(Dominant(p, 0), 0.005);
+}
