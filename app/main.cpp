@@ -5,7 +5,7 @@
 
 #include "app/host/Host.h"
 
-// Sanitizer builds only: SDL's desktop session services keep a D-Bus connection buffer for the
+// Sanitizer builds only: SDL's desktop services keep a D-Bus connection buffer for the
 // life of the process, which is not ours to free.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libdbus-1.so\n";

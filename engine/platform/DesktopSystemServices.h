@@ -4,8 +4,8 @@
 // /etc/localtime), the culture from SDL's preferred locales and the C library's locale data.
 #include "engine/platform/SystemServices.h"
 
-// The build setting behind InstallerName(): pass -DTIPTOE_INSTALLER_NAME="\"name\"" to mark a
-// build for one store or channel.
+// The build setting behind InstallerName(): configure with -DTIPTOE_INSTALLER_NAME=name to mark
+// a build for one store or channel (empty by default).
 #ifndef TIPTOE_INSTALLER_NAME
 #define TIPTOE_INSTALLER_NAME ""
 #endif
