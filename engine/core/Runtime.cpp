@@ -73,7 +73,7 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     t.unscaledTime += t.unscaledDeltaTime;
     t.time += t.deltaTime;
 
-    // 2. Input: the host has fed Input already; window backends pump events here.
+    // 2. Input: the host has fed Input already; input consumers (the UI events) run here.
     ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
 
     // 3. Fixed steps as scaled time accrues: physics step, then trigger events. None at

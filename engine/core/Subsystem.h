@@ -11,7 +11,8 @@ public:
     virtual ~Subsystem() = default;
     virtual int order() const { return 0; }
 
-    /// Before the fixed steps; window backends pump their events here.
+    /// Before the fixed steps, with this frame's input already fed (the UI event system replays
+    /// pointer changes here).
     virtual void BeginFrame() {}
     /// One physics step of `fixedDeltaTime` scaled seconds: move shapes, then send trigger events.
     virtual void FixedStep(float fixedDeltaTime) {}
