@@ -143,27 +143,27 @@ void TweenService::SetCapacity(int tweens, int sequences) {
     GrowEntries(sequences * kEntriesPerSequence - entryCapacity());
 }
 
-void TweenService::GrowSlots(int slots) {
-    while (slots > 0) {
-        const uint32_t base = static_cast<uint32_t>(slotCapacity());
-        m_slotChunks.push_back(std::make_unique<Slot[]>(kChunk));
-        m_freeSlots.reserve(static_cast<size_t>(slotCapacity()));
-        // Pushed in reverse so that low indices are handed out first.
-        for (int k = kChunk - 1; k >= 0; --k)
-            m_freeSlots.push_back(base + static_cast<uint32_t>(k));
-        slots -= kChunk;
+// Adds chunks of `chunkSize` items until `count` more fit. Chunks never move, so pointers into
+// them stay valid while callbacks create tweens; free indices are pushed in reverse so that low
+// indices are handed out first.
+template <class T>
+static void GrowPool(std::vector<std::unique_ptr<T[]>>& chunks, std::vector<uint32_t>& free,
+                     int count, int chunkSize) {
+    while (count > 0) {
+        const auto base = static_cast<uint32_t>(chunks.size() * static_cast<size_t>(chunkSize));
+        chunks.push_back(std::make_unique<T[]>(static_cast<size_t>(chunkSize)));
+        free.reserve(chunks.size() * static_cast<size_t>(chunkSize));
+        for (int k = chunkSize - 1; k >= 0; --k) free.push_back(base + static_cast<uint32_t>(k));
+        count -= chunkSize;
     }
 }
 
+void TweenService::GrowSlots(int slots) {
+    GrowPool(m_slotChunks, m_freeSlots, slots, kChunk);
+}
+
 void TweenService::GrowEntries(int entries) {
-    while (entries > 0) {
-        const uint32_t base = static_cast<uint32_t>(entryCapacity());
-        m_entryChunks.push_back(std::make_unique<Entry[]>(kChunk));
-        m_freeEntries.reserve(static_cast<size_t>(entryCapacity()));
-        for (int k = kChunk - 1; k >= 0; --k)
-            m_freeEntries.push_back(base + static_cast<uint32_t>(k));
-        entries -= kChunk;
-    }
+    GrowPool(m_entryChunks, m_freeEntries, entries, kChunk);
 }
 
 uint32_t TweenService::AcquireSlot(TweenKind kind) {
@@ -726,13 +726,7 @@ void TweenService::RenderSequence(uint32_t i, double local, Mode mode, uint32_t 
         s.curPos = loopEnd;
         ++s.curLoop;
         if (!yoyo) {
-            for (uint32_t e = s.last; e != kNone; e = E(e).prev) {
-                Entry& entry = E(e);
-                if (entry.tween == kNone || entry.lastLocal < 0.0f) continue;
-                Rewind(entry.tween, root);
-                if (!Live(root)) return;
-                entry.lastLocal = -1.0f;
-            }
+            if (!RewindEntries(i, root)) return;
             s.curPos = 0.0f;
         }
         if (!(yoyo && (s.curLoop & 1))) ResetFired(i);
@@ -787,17 +781,24 @@ void TweenService::MoveEntries(uint32_t seq, float from, float to, Mode mode, ui
     }
 }
 
+// Rewinds every child of a sequence that has played, last first. False when a callback of the
+// rewind killed the root being advanced: the caller must stop.
+bool TweenService::RewindEntries(uint32_t seq, uint32_t root) {
+    for (uint32_t e = S(seq).last; e != kNone; e = E(e).prev) {
+        Entry& entry = E(e);
+        if (entry.tween == kNone || entry.lastLocal < 0.0f) continue;
+        Rewind(entry.tween, root);
+        if (!Live(root)) return false;
+        entry.lastLocal = -1.0f;
+    }
+    return true;
+}
+
 void TweenService::Rewind(uint32_t i, uint32_t root) {
     Slot& s = S(i);
     if (!s.started) return;
     if (s.kind == TweenKind::Sequence) {
-        for (uint32_t e = s.last; e != kNone; e = E(e).prev) {
-            Entry& entry = E(e);
-            if (entry.tween == kNone || entry.lastLocal < 0.0f) continue;
-            Rewind(entry.tween, root);
-            if (!Live(root)) return;
-            entry.lastLocal = -1.0f;
-        }
+        if (!RewindEntries(i, root)) return;
         s.curLoop = 0;
         s.curPos = 0.0f;
         ResetFired(i);

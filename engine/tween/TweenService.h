@@ -171,6 +171,7 @@ private:
     void RenderSequence(uint32_t i, double local, Mode mode, uint32_t root);
     void MoveEntries(uint32_t seq, float from, float to, Mode mode, uint32_t root);
     void Rewind(uint32_t i, uint32_t root);
+    bool RewindEntries(uint32_t seq, uint32_t root);
     void ResetFired(uint32_t seq);
     void CaptureValues(uint32_t i, uint32_t root);
     void Apply(uint32_t i, float eased, uint32_t root);
