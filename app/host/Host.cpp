@@ -19,6 +19,7 @@
 #include "engine/platform/DesktopVibrator.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/PlatformRecord.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
@@ -171,7 +172,10 @@ int RunHost(const std::vector<std::string>& args) {
         runtime.RunFrame(static_cast<float>(step));
         if (window.isOpen()) window.EndFrame();
         const double now = runtime.time().unscaledTime;
-        if (!snapshots.Fire(now, [](const std::string& f) { return engine::WriteSnapshot(f); }))
+        const auto writeSnapshot = [](const std::string& f) {
+            return engine::WriteSnapshot(f, {{"platform", engine::PlatformRecord::All()}});
+        };
+        if (!snapshots.Fire(now, writeSnapshot))
             status = 1;
         if (!screenshots.Fire(
                 now, [&](const std::string& f) { return engine::SaveScreenshot(window, f); }))

@@ -48,8 +48,12 @@ Json SnapshotScene() {
     return snap;
 }
 
-bool WriteSnapshot(const std::filesystem::path& file) {
-    const std::string text = SnapshotScene().dump(2);
+bool WriteSnapshot(const std::filesystem::path& file, const Json& sections) {
+    Json snap = SnapshotScene();
+    if (sections.is_object())
+        for (const auto& [key, value] : sections.items())
+            if (!snap.contains(key)) snap[key] = value;
+    const std::string text = snap.dump(2);
     std::filesystem::path tmp = file;
     tmp += ".tmp";
     {

@@ -10,6 +10,8 @@ namespace engine {
 
 Json SnapshotScene();
 /// Writes the snapshot through a temporary file and a rename, so a reader never sees half.
-bool WriteSnapshot(const std::filesystem::path& file);
+/// `sections` are further top-level keys written beside the scene's (the host adds the
+/// platform record as "platform"); a key the scene already uses is not replaced.
+bool WriteSnapshot(const std::filesystem::path& file, const Json& sections = Json::object());
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessSystemServices.h"
 
+#include "engine/platform/PlatformRecord.h"
+
 namespace engine {
 
 HeadlessSystemServices::ZoneRule HeadlessSystemServices::FixedOffset(int32_t minutes) {
@@ -17,7 +19,13 @@ int32_t HeadlessSystemServices::ZoneOffsetMinutesAt(
 
 bool HeadlessSystemServices::OpenAllowedUrl(const std::string& url) {
     m_openedUrls.push_back(url);
+    PlatformRecord::Note("openedUrls", {{"url", url}});
     return true;
+}
+
+void HeadlessSystemServices::SetClipboard(std::string text) {
+    PlatformRecord::Note("clipboard", {{"text", text}});
+    m_clipboard = std::move(text);
 }
 
 }  // namespace engine

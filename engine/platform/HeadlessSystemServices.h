@@ -1,7 +1,8 @@
 #pragma once
 // System services with no operating system behind them: the clock, the zone, the culture and the
 // installer name are whatever the caller sets, and opened addresses and the clipboard are only
-// recorded. The backend of headless runs and of tests.
+// recorded (here and in the platform record's "openedUrls" and "clipboard" channels). The backend
+// of headless runs and of tests.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,7 +23,7 @@ public:
 
     /// Every address OpenUrl let through, oldest first. Refused ones are not listed.
     const std::vector<std::string>& OpenedUrls() const { return m_openedUrls; }
-    void SetClipboard(std::string text) override { m_clipboard = std::move(text); }
+    void SetClipboard(std::string text) override;
     std::string GetClipboard() const override { return m_clipboard; }
 
     // --- Fixed by the caller -----------------------------------------------------------------

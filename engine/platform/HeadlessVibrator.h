@@ -1,7 +1,8 @@
 #pragma once
 // A vibrator with no motor behind it: every call is recorded, oldest first, so tests and
-// headless runs can check what the game asked for. Whether it "can vibrate" is the caller's
-// setting.
+// headless runs can check what the game asked for, and noted in the platform record's
+// "vibrations" channel ({ms} for a timed vibration, {default: true} for the platform's default).
+// Whether it "can vibrate" is the caller's setting.
 #include <vector>
 
 #include "engine/platform/Vibrator.h"
@@ -22,10 +23,8 @@ public:
     explicit HeadlessVibrator(bool canVibrate = true) : m_canVibrate(canVibrate) {}
 
     bool CanVibrate() const override;
-    void DefaultVibration() override { m_calls.push_back({Call::Kind::DefaultVibration, 0}); }
-    void Vibrate(int64_t milliseconds) override {
-        m_calls.push_back({Call::Kind::Vibrate, milliseconds});
-    }
+    void DefaultVibration() override;
+    void Vibrate(int64_t milliseconds) override;
 
     /// Plays a device with or without a motor.
     void SetCanVibrate(bool canVibrate) { m_canVibrate = canVibrate; }

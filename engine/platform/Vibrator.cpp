@@ -1,6 +1,7 @@
 #include "engine/platform/Vibrator.h"
 
 #include "engine/platform/HeadlessVibrator.h"
+#include "engine/platform/PlatformRecord.h"
 
 namespace engine {
 namespace {
@@ -21,6 +22,16 @@ Vibrator& Vibrator::Current() {
 
 void Vibrator::SetCurrent(std::unique_ptr<Vibrator> vibrator) {
     CurrentSlot() = vibrator ? std::move(vibrator) : std::make_unique<HeadlessVibrator>();
+}
+
+void HeadlessVibrator::DefaultVibration() {
+    m_calls.push_back({Call::Kind::DefaultVibration, 0});
+    PlatformRecord::Note("vibrations", {{"default", true}});
+}
+
+void HeadlessVibrator::Vibrate(int64_t milliseconds) {
+    m_calls.push_back({Call::Kind::Vibrate, milliseconds});
+    PlatformRecord::Note("vibrations", {{"ms", milliseconds}});
 }
 
 bool HeadlessVibrator::CanVibrate() const {
