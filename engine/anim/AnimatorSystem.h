@@ -16,7 +16,6 @@ public:
     /// After navigation agents (order 0) in the same hook.
     int order() const override { return 50; }
     void AfterUpdate(const TimeState& time) override;
-    void OnSceneUnloaded() override { m_animators.clear(); }
 
     // --- Called by Animator from OnEnable / OnDisable ---
     void Add(Animator& animator);

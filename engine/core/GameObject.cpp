@@ -113,9 +113,15 @@ GameObject* GameObject::Find(std::string_view name) {
             return nullptr;
         }
     };
-    for (auto& root : rt->scene().roots())
-        if (GameObject* f = Walk::In(*root, name)) return f;
+    for (Scene* scene : {&rt->scene(), &rt->persistentScene()})
+        for (auto& root : scene->roots())
+            if (GameObject* f = Walk::In(*root, name)) return f;
     return nullptr;
+}
+
+void GameObject::SetSceneInSubtree(Scene* scene) {
+    m_scene = scene;
+    for (auto& child : m_children) child->SetSceneInSubtree(scene);
 }
 
 void Destroy(GameObject* object) {

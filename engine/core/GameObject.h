@@ -68,7 +68,8 @@ public:
     template <class T>
     T* GetComponentInParent() const;
 
-    /// Finds a live object by name among the current scene's roots and their subtrees.
+    /// Finds a live object by name among the current scene's roots and their subtrees, then
+    /// among the persistent objects (DontDestroyOnLoad).
     static GameObject* Find(std::string_view name);
 
 private:
@@ -80,6 +81,7 @@ private:
     GameObject(std::string name, Scene* scene);
 
     void PropagateActivation(bool parentActive);
+    void SetSceneInSubtree(Scene* scene);
     void ForEachInSubtree(auto&& fn);
 
     std::string m_name;

@@ -27,13 +27,20 @@ int64_t RoutineFrame() {
 }
 }  // namespace detail
 
-Runtime::Runtime() : m_scene(std::make_unique<Scene>()), m_previous(g_current) {
+Runtime::Runtime()
+    : m_scene(std::make_unique<Scene>()),
+      m_persistent(std::make_unique<Scene>("DontDestroyOnLoad")),
+      m_previous(g_current) {
     g_current = this;
 }
 
 Runtime::~Runtime() {
-    // Objects go first, while the subsystems they unregister from still exist.
-    ReplaceScene("Empty");
+    // Objects go first, while the subsystems they unregister from still exist. OnDestroy of
+    // either root may create objects in the other.
+    while (!m_scene->m_roots.empty() || !m_persistent->m_roots.empty()) {
+        for (auto& root : m_persistent->m_roots) Destroy(*root);
+        ReplaceScene("Empty");
+    }
     m_routines.clear();
     m_subsystems.clear();
     g_current = m_previous;
@@ -245,9 +252,23 @@ void Runtime::ReplaceScene(std::string name) {
         FlushDestroyed();
     }
     CompactBehaviours();
-    m_startQueue.clear();
+    // Persistent behaviours enabled this frame still start; the scene's read empty now.
+    std::erase_if(m_startQueue, [](const Ref<Behaviour>& b) { return !b; });
     for (auto& s : m_subsystems) s->OnSceneUnloaded();
     m_scene = std::make_unique<Scene>(std::move(name));
+}
+
+void Runtime::MakePersistent(GameObject& root) {
+    assert(!root.m_transform.parent() && "only a root object can become persistent");
+    Scene* from = root.m_scene;
+    if (from == m_persistent.get()) return;
+    auto& list = from->m_roots;
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &root; });
+    if (it == list.end()) return;
+    m_persistent->m_roots.push_back(std::move(*it));
+    list.erase(it);
+    root.SetSceneInSubtree(m_persistent.get());
 }
 
 bool Runtime::LoadSceneNow(const std::string& name) {

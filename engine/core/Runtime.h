@@ -31,6 +31,8 @@ public:
 
     TimeState& time() { return m_time; }
     Scene& scene() { return *m_scene; }
+    /// The root that scene loads leave alone (objects handed to DontDestroyOnLoad).
+    Scene& persistentScene() { return *m_persistent; }
 
     /// The subsystem of type T, created on first use.
     template <class T>
@@ -51,6 +53,8 @@ public:
     /// Destroys every object of the current scene now (OnDisable, OnDestroy) and starts an
     /// empty one named `name`. SceneManager::Load defers to this at the end of the frame.
     void ReplaceScene(std::string name);
+    /// Moves a root of the current scene to the persistent root (see DontDestroyOnLoad).
+    void MakePersistent(GameObject& root);
     /// Builds a scene description into the current scene (used by scene loads).
     bool LoadSceneNow(const std::string& name);
 
@@ -97,6 +101,7 @@ private:
 
     TimeState m_time;
     std::unique_ptr<Scene> m_scene;
+    std::unique_ptr<Scene> m_persistent;
     std::vector<std::unique_ptr<Subsystem>> m_subsystems;
     std::unordered_map<std::type_index, Subsystem*> m_subsystemIndex;
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {
@@ -31,6 +32,16 @@ void SceneManager::AddLoadedListener(std::function<void(const std::string&)> lis
 
 void SceneManager::NotifyLoaded(const std::string& name) {
     for (auto& l : Listeners()) l(name);
+}
+
+void DontDestroyOnLoad(GameObject& object) {
+    if (object.isDestroying()) {
+        Log::Line("DontDestroyOnLoad: '", object.name(),
+                  "' is being destroyed; it is not kept across scene loads");
+        return;
+    }
+    if (object.transform().parent()) object.transform().SetParent(nullptr, true);
+    Runtime::Current().MakePersistent(object);
 }
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #pragma once
 // Scene: the root objects of one loaded scene description. SceneManager::Load replaces the
-// current scene at the end of the frame; process-wide state (statics, cached assets) survives.
+// current scene at the end of the frame; process-wide state (statics, cached assets) survives,
+// and so do the objects handed to DontDestroyOnLoad.
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,5 +41,11 @@ private:
     friend class Runtime;
     static void NotifyLoaded(const std::string& name);
 };
+
+/// Moves `object` (with its subtree) to the runtime's persistent root: scene loads neither
+/// destroy nor disable it, and its components go on running Update, routines and the rest
+/// until the object itself is destroyed or the runtime ends. A child object leaves its parent
+/// first, keeping its world pose. Tweens bound to it live as long as it does.
+void DontDestroyOnLoad(GameObject& object);
 
 }  // namespace engine

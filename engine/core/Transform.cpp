@@ -184,6 +184,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     auto& to = parent ? parent->m_owner.m_children : m_owner.m_scene->m_roots;
     to.push_back(std::move(owned));
     m_parent = parent;
+    // Under a parent of another root (a persistent object joining the scene, or back) the
+    // subtree belongs where its new parent does, so a later load treats it as the parent.
+    if (parent && parent->m_owner.m_scene != m_owner.m_scene)
+        m_owner.SetSceneInSubtree(parent->m_owner.m_scene);
 
     if (worldPositionStays) {
         m_localPosition = m_parent ? m_parent->InverseTransformPoint(worldPos) : worldPos;

@@ -67,9 +67,8 @@ void CameraSystem::AfterLateUpdate(const TimeState& time) {
 }
 
 void CameraSystem::OnSceneUnloaded() {
-    // Every component has been disabled on the way out; nothing should be left.
-    m_cameras.clear();
-    m_brains.clear();
+    // Every scene component has been disabled (and so unregistered) on the way out; what is
+    // left belongs to persistent objects and stays.
 }
 
 }  // namespace engine
