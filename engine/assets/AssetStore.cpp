@@ -1,8 +1,6 @@
 #include "engine/assets/AssetStore.h"
 
-#include <fstream>
-#include <sstream>
-
+#include "engine/assets/AssetFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -14,7 +12,10 @@ struct StoreState {
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<const void>> typed;
     std::map<std::string, std::shared_ptr<const Json>> json;
     std::map<std::string, bool> failedJson;
+    std::map<std::string, std::string, std::less<>> failures;  ///< path -> its log line
 };
+
+thread_local int t_quiet = 0;
 
 StoreState& S() {
     static StoreState s;
@@ -64,7 +65,9 @@ std::shared_ptr<const Json> AssetStore::LoadJson(std::string_view resourcePath) 
         if (s.failedJson.count(key)) return nullptr;
     }
     auto fail = [&](const std::string& what) {
-        Log::Line(DisplayName(resourcePath), ": ", what);
+        std::string line = DisplayName(resourcePath) + ": " + what;
+        if (!quiet()) Log::Write(line);
+        RecordFailure(resourcePath, std::move(line));
         std::lock_guard lock(s.mutex);
         s.failedJson[key] = true;
         return nullptr;
@@ -72,21 +75,12 @@ std::shared_ptr<const Json> AssetStore::LoadJson(std::string_view resourcePath) 
     if (!SafeResourcePath(resourcePath))
         return fail(
             "/: expected a resource path inside the asset folder (no '..', no leading '/')");
-    std::ifstream in(FileFor(resourcePath), std::ios::binary);
-    if (!in) return fail("/: expected an existing, readable file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    auto parsed = Json::parse(text.str(), nullptr, false);
-    if (parsed.is_discarded()) {
-        // Re-parse with exceptions only to learn where the syntax breaks.
-        std::string where;
-        try {
-            (void)Json::parse(text.str());
-        } catch (const Json::parse_error& e) {
-            where = " (syntax error at byte " + std::to_string(e.byte) + ")";
-        }
-        return fail("/: expected valid JSON" + where);
-    }
+    std::string text, why;
+    if (!ReadWholeFile(FileFor(resourcePath), text, why))
+        return fail("/: expected an existing, readable file (" + why + ")");
+    Json parsed;
+    JsonError error;
+    if (!ParseJsonStrict(text, parsed, error)) return fail(error.pointer + ": expected " + error.expected);
     auto shared = std::make_shared<const Json>(std::move(parsed));
     std::lock_guard lock(s.mutex);
     s.json[key] = shared;
@@ -112,6 +106,28 @@ void AssetStore::ClearCache() {
     S().typed.clear();
     S().json.clear();
     S().failedJson.clear();
+    S().failures.clear();
+}
+
+std::string AssetStore::FailureOf(std::string_view resourcePath) {
+    std::lock_guard lock(S().mutex);
+    auto it = S().failures.find(resourcePath);
+    return it == S().failures.end() ? std::string() : it->second;
+}
+
+void AssetStore::RecordFailure(std::string_view path, std::string line) {
+    std::lock_guard lock(S().mutex);
+    S().failures.insert_or_assign(std::string(path), std::move(line));
+}
+
+AssetStore::QuietFailures::QuietFailures() {
+    ++t_quiet;
+}
+AssetStore::QuietFailures::~QuietFailures() {
+    --t_quiet;
+}
+bool AssetStore::quiet() {
+    return t_quiet > 0;
 }
 
 }  // namespace engine

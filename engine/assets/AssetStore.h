@@ -37,7 +37,24 @@ public:
     /// Forgets every cached asset (tests; a designer's reload).
     static void ClearCache();
 
+    /// The log line of the failed load of `resourcePath` (of any kind), or "" if it has not
+    /// failed. A cached failure is silent; a caller that fails because of it repeats this line.
+    static std::string FailureOf(std::string_view resourcePath);
+
+    /// While one lives on this thread, a failing load records its line (FailureOf) without
+    /// writing it, so that the caller can write one line that also says where the asset was
+    /// needed ("Outer.json: /children/0/template: expected a template that loads, …").
+    class QuietFailures {
+    public:
+        QuietFailures();
+        ~QuietFailures();
+        QuietFailures(const QuietFailures&) = delete;
+        QuietFailures& operator=(const QuietFailures&) = delete;
+    };
+    static bool quiet();
+
 private:
+    static void RecordFailure(std::string_view path, std::string line);
     static std::shared_ptr<const void> Cached(std::type_index type, std::string_view path,
                                               bool& found);
     static void Store(std::type_index type, std::string_view path,
@@ -59,6 +76,7 @@ std::shared_ptr<const T> AssetStore::Load(std::string_view resourcePath) {
     if (auto json = LoadJson(resourcePath)) {
         LoadContext ctx;
         ctx.file = DisplayName(resourcePath);
+        ctx.quiet = quiet();
         if constexpr (requires(const Json& j, LoadContext& c) { T::FromJson(j, c); }) {
             result = T::FromJson(*json, ctx);
         } else {
@@ -67,7 +85,12 @@ std::shared_ptr<const T> AssetStore::Load(std::string_view resourcePath) {
             for (auto& fix : ctx.fixups) fix();
             if (!ctx.failed) result = std::move(record);
         }
-        if (ctx.failed) result = nullptr;
+        if (ctx.failed) {
+            result = nullptr;
+            RecordFailure(resourcePath, ctx.message.empty()
+                                            ? ctx.file + ": the asset failed (see the line above)"
+                                            : ctx.message);
+        }
     }
     Store(typeid(T), resourcePath, result);
     return result;

@@ -10,7 +10,10 @@ namespace engine {
 void LoadContext::Error(std::string_view pointer, std::string_view expected) {
     if (failed) return;
     failed = true;
-    Log::Line(file, ": ", pointer.empty() ? "/" : pointer, ": expected ", expected);
+    message = file + ": " + std::string(pointer.empty() ? "/" : pointer) + ": expected " +
+              std::string(expected);
+    if (!via.empty()) message += " (in " + via + ")";
+    if (!quiet) Log::Write(message);
 }
 
 GameObject* LoadContext::Resolve(std::string_view path) const {

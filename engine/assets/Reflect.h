@@ -12,7 +12,8 @@
 //
 // The same list serves reading (templates, scenes, definition assets) and writing (snapshots,
 // clones). Supported field types: bool, integers, float, double, std::string, enums (by name
-// when ENGINE_ENUM_NAMES is given, else by number), Vec2/Vec3/Vec4, Quat (Euler degrees),
+// when ENGINE_ENUM_NAMES is given, else by number; a number must be one of the names' indices,
+// or below the enum's `Max` when it has one), Vec2/Vec3/Vec4, Quat (Euler degrees),
 // Color ([r, g, b(, a)] or "#RRGGBB(AA)"), std::array, std::vector, records with a Reflect
 // member, Ref<GameObject> / Ref<Component> (a path inside the same tree), and AssetRef<T>
 // (a resource path).
@@ -52,6 +53,9 @@ struct LoadContext {
     GameObject* root = nullptr;  ///< template root for object paths; nullptr: scene roots
     std::vector<std::function<void()>> fixups;  ///< object references, resolved after the build
     bool failed = false;
+    bool quiet = false;   ///< record the error line in `message` without writing it
+    std::string message;  ///< the first error's line
+    std::string via;      ///< where a nested load was asked for ("Outer.json: /template"), or ""
 
     /// Reports the first error of the load as one log line; later ones are consequences.
     void Error(std::string_view pointer, std::string_view expected);
@@ -197,6 +201,21 @@ bool Read(const Json& j, T& v, LoadContext& ctx, const std::string& ptr) {
         if (j.is_number_integer()) {
             U u{};
             if (!Read(j, u, ctx, ptr)) return false;
+            // A number outside the enumeration would index past the arrays it sizes.
+            std::size_t count = 0;
+            if constexpr (EnumNames<T>::kDefined)
+                count = EnumNames<T>::kNames.size();
+            else if constexpr (requires { T::Max; })
+                count = static_cast<std::size_t>(T::Max);
+            if (count > 0) {
+                bool inside = static_cast<std::make_unsigned_t<U>>(u) < count;
+                if constexpr (std::is_signed_v<U>) inside = inside && u >= 0;
+                if (!inside) {
+                    ctx.Error(ptr, "an enumeration value 0 to " + std::to_string(count - 1) +
+                                       ", found " + std::to_string(+u));
+                    return false;
+                }
+            }
             v = static_cast<T>(u);
         } else if (j.is_string()) {
             if constexpr (EnumNames<T>::kDefined) {

@@ -20,8 +20,15 @@ public:
     Builder(LoadContext& ctx, std::vector<std::string>& templateStack)
         : m_ctx(ctx), m_stack(templateStack) {}
 
-    /// Returns the created object (also when a later part of it failed), or nullptr.
-    GameObject* Node(const Json& node, const std::string& ptr, Transform* parent, bool isRoot) {
+    /// Returns the created object (also when a later part of it failed), or nullptr. `depth`
+    /// counts the levels above this node in the tree being built, through nested templates.
+    GameObject* Node(const Json& node, const std::string& ptr, Transform* parent, bool isRoot,
+                     int depth) {
+        if (depth >= kMaxObjectDepth) {
+            m_ctx.Error(ptr, "objects nested at most " + std::to_string(kMaxObjectDepth) +
+                                 " levels deep (children, nested templates included)");
+            return nullptr;
+        }
         if (!node.is_object()) {
             m_ctx.Error(ptr,
                         std::string("an object tree node, found ") + reflect_detail::TypeOf(node));
@@ -38,7 +45,7 @@ public:
 
         GameObject* obj = nullptr;
         if (auto t = node.find("template"); t != node.end()) {
-            obj = Nested(*t, ptr + "/template", parent);
+            obj = Nested(*t, ptr + "/template", parent, depth);
             if (!obj) return nullptr;
         } else {
             obj = &GameObject::Create("GameObject", parent);
@@ -80,7 +87,8 @@ public:
                 return obj;
             }
             for (size_t i = 0; i < kids->size() && !m_ctx.failed; ++i)
-                Node((*kids)[i], ptr + "/children/" + std::to_string(i), &obj->transform(), false);
+                Node((*kids)[i], ptr + "/children/" + std::to_string(i), &obj->transform(), false,
+                     depth + 1);
         }
         return obj;
     }
@@ -111,7 +119,7 @@ private:
                         std::string("a field of ") + b.TypeName() + " (unknown field name)");
     }
 
-    GameObject* Nested(const Json& ref, const std::string& ptr, Transform* parent) {
+    GameObject* Nested(const Json& ref, const std::string& ptr, Transform* parent, int depth) {
         if (!ref.is_string()) {
             m_ctx.Error(ptr, "a template resource path");
             return nullptr;
@@ -121,22 +129,31 @@ private:
             m_ctx.Error(ptr, "a template that does not contain itself ('" + path + "' does)");
             return nullptr;
         }
-        auto tmpl = Template::Load(path);
+        std::shared_ptr<const Template> tmpl;
+        {
+            // One line for this load, naming where the template was asked for and why it
+            // does not load; also when its failure was cached by an earlier load.
+            AssetStore::QuietFailures quiet;
+            tmpl = Template::Load(path);
+        }
         if (!tmpl) {
-            // The asset store has named the file and the reason already.
-            m_ctx.failed = true;
+            m_ctx.Error(ptr, "a template that loads, found '" + path + "' (" +
+                                 AssetStore::FailureOf(path) + ")");
             return nullptr;
         }
         LoadContext inner;
         inner.file = tmpl->file();
+        inner.quiet = m_ctx.quiet;
+        inner.via = m_ctx.file + " at " + ptr + (m_ctx.via.empty() ? "" : ", in " + m_ctx.via);
         m_stack.push_back(path);
         Builder nested(inner, m_stack);
-        GameObject* obj = nested.Node(tmpl->tree(), "", parent, true);
+        GameObject* obj = nested.Node(tmpl->tree(), "", parent, true, depth);
         for (auto& fix : inner.fixups)
             if (!inner.failed) fix();
         m_stack.pop_back();
         if (inner.failed) {
-            m_ctx.failed = true;
+            m_ctx.failed = true;  // the inner error's line names this file and pointer too
+            m_ctx.message = inner.message;
             if (obj) Runtime::Current().DiscardBuilt(*obj);
             return nullptr;
         }
@@ -154,7 +171,7 @@ GameObject* BuildTree(const Json& tree, const std::string& file, Transform* pare
     std::vector<std::string> stack;
     rt.BeginBuild();
     Builder builder(ctx, stack);
-    GameObject* root = builder.Node(tree, "", parent, true);
+    GameObject* root = builder.Node(tree, "", parent, true, 0);
     for (auto& fix : ctx.fixups)
         if (!ctx.failed) fix();
     rt.EndBuild();
@@ -188,7 +205,10 @@ GameObject* Instantiate(const TemplateRef& tmpl, Transform* parent) {
         Log::Line("Instantiate: the template reference is empty; nothing is created");
         return nullptr;
     }
+    // A failure cached by an earlier load is silent in the store: this load still says why.
+    const bool knownBad = !AssetStore::FailureOf(tmpl.path()).empty();
     const Template* t = tmpl.get();
+    if (!t && knownBad) Log::Write(AssetStore::FailureOf(tmpl.path()));
     return t ? Instantiate(*t, parent) : nullptr;
 }
 
@@ -270,7 +290,7 @@ bool BuildRoots(const Json& roots, const std::string& file, const std::string& p
     Builder builder(ctx, stack);
     for (size_t i = 0; i < roots.size() && !ctx.failed; ++i)
         if (GameObject* o =
-                builder.Node(roots[i], pointer + "/" + std::to_string(i), nullptr, false))
+                builder.Node(roots[i], pointer + "/" + std::to_string(i), nullptr, false, 0))
             built.push_back(o);
     for (auto& fix : ctx.fixups)
         if (!ctx.failed) fix();
@@ -286,8 +306,12 @@ bool BuildRoots(const Json& roots, const std::string& file, const std::string& p
 bool BuildSceneFromAsset(const std::string& name) {
     if (name == "Empty") return true;
     const std::string path = "Scenes/" + name;
+    const bool knownBad = !AssetStore::FailureOf(path).empty();
     auto json = AssetStore::LoadJson(path);
-    if (!json) return false;
+    if (!json) {
+        if (knownBad) Log::Write(AssetStore::FailureOf(path));  // this load fails too: say so
+        return false;
+    }
     const std::string file = AssetStore::DisplayName(path);
     if (!json->is_object() || !json->contains("objects")) {
         Log::Line(file, ": /objects: expected a scene description { \"objects\": [ … ] }");

@@ -18,6 +18,10 @@
 
 namespace engine {
 
+/// A tree deeper than this (children of children…, nested templates included) is refused with
+/// one line: content never needs it, and every level costs stack and a longer JSON pointer.
+inline constexpr int kMaxObjectDepth = 256;
+
 class Template {
 public:
     /// Validated lazily: the tree is checked fully when first instantiated.

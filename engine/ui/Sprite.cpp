@@ -3,10 +3,9 @@
 #include <stb_image.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 
+#include "engine/assets/AssetFile.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/core/Log.h"
 
@@ -103,14 +102,13 @@ std::shared_ptr<const Sprite> Sprite::Load(std::string_view path) {
         Log::Line("sprite '", path, "': expected ", why, "; the image draws no picture");
     } else {
         const std::filesystem::path file = AssetStore::root() / (std::string(path) + ".png");
-        std::ifstream in(file, std::ios::binary);
-        if (!in) {
-            Log::Line("sprite '", path, "': no file ", std::string(path),
-                      ".png under the asset root; "
-                      "the image draws no picture");
+        std::string bytes, reason;
+        if (!ReadWholeFile(file, bytes, reason)) {
+            const bool missing = reason == "no such file";
+            Log::Line("sprite '", path, "': ", missing ? "no file " : "cannot read ",
+                      std::string(path), ".png under the asset root",
+                      missing ? "" : " (" + reason + ")", "; the image draws no picture");
         } else {
-            const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
-                                          std::istreambuf_iterator<char>());
             result = FromPng(bytes.data(), bytes.size(), std::string(path));
         }
     }

@@ -164,6 +164,17 @@ TEST_F(TemplateTest, MalformedAssetsGiveOneLineNamingFileAndPointerAndBuildNothi
         {R"({"name": "X", "template": "Templates/Bad"})",
          "/template: expected a template that does not contain itself"},
         {R"({"name": "X", )", "Bad.json: /: expected valid JSON (syntax error at byte"},
+        // Stricter than the JSON library: no overflowing number, no key twice, no enum value
+        // past the enumeration (it would index past the arrays it sizes).
+        {R"({"name": "X", "components": [ { "type": "Everything", "m_speed": 1e400 } ]})",
+         "Bad.json: /components/0/m_speed: expected a number within the range of a double, "
+         "found '1e400'"},
+        {R"({"name": "X", "children": [ {}, { "name": "A", "tag": "T", "name": "B" } ]})",
+         "Bad.json: /children/1/name: expected each key once in an object, found 'name' twice"},
+        {R"({"name": "X", "components": [ { "type": "Everything", "m_kind": 3 } ]})",
+         "/components/0/m_kind: expected an enumeration value 0 to 2, found 3"},
+        {R"({"name": "X", "components": [ { "type": "Everything", "m_kind": -1 } ]})",
+         "/components/0/m_kind: expected an enumeration value 0 to 2, found -1"},
     };
     Log::SetEchoToStderr(false);
     for (const Case& c : cases) {
@@ -176,13 +187,94 @@ TEST_F(TemplateTest, MalformedAssetsGiveOneLineNamingFileAndPointerAndBuildNothi
             << c.text << "\n got: " << (Log::Tail().empty() ? "" : Log::Tail().back());
         EXPECT_TRUE(rt.scene().roots().empty()) << c.text;
     }
-    // Missing files and paths that leave the asset folder are refused the same way.
+    // Missing files, folders in place of files and paths that leave the asset folder are
+    // refused the same way.
+    Log::ClearTail();
+    std::filesystem::create_directories(dir / "Templates" / "Folder.json");
+    EXPECT_EQ(Instantiate("Templates/Missing"), nullptr);
+    EXPECT_EQ(Instantiate("Templates/Folder"), nullptr);
+    EXPECT_EQ(Instantiate("../etc/passwd"), nullptr);
+    EXPECT_EQ(Log::Tail().size(), 3u);
+    EXPECT_EQ(Log::Count("Missing.json: /: expected an existing, readable file (no such file)"), 1u);
+    EXPECT_EQ(Log::Count("Folder.json: /: expected an existing, readable file (a directory, not a "
+                         "file)"),
+              1u);
+    EXPECT_EQ(Log::Count("expected a resource path inside the asset folder"), 1u);
+}
+
+// Each level costs stack and a longer pointer: a tree deeper than the documented limit is one
+// line, whether the nesting is in the JSON or in the tree.
+TEST_F(TemplateTest, TreesDeeperThanTheLimitAreRefusedWithOneLine) {
+    const auto nested = [](int levels) {
+        std::string text;
+        for (int i = 1; i < levels; ++i) text += R"({"name": "L", "children": [)";
+        text += R"({"name": "Leaf"})";
+        for (int i = 1; i < levels; ++i) text += "]}";
+        return text;
+    };
+    Log::SetEchoToStderr(false);
+    Write("Templates/Deepest", nested(kMaxObjectDepth));
+    GameObject* deepest = Instantiate("Templates/Deepest");
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_EQ(Log::Tail().size(), 0u);
+    Destroy(*deepest);
+    rt.RunFrame(1.0f / 60);
+
+    struct Case {
+        int levels;
+        const char* expected;
+    } cases[] = {
+        {kMaxObjectDepth + 1, "expected objects nested at most 256 levels deep"},
+        {10000, "Bad.json: /children/0/children/0/"},  // refused by the parser, before any walk
+    };
+    for (const Case& c : cases) {
+        AssetStore::ClearCache();
+        Log::ClearTail();
+        Write("Templates/Bad", nested(c.levels));
+        EXPECT_EQ(Instantiate("Templates/Bad"), nullptr);
+        ASSERT_EQ(Log::Tail().size(), 1u);
+        EXPECT_EQ(Log::Count(c.expected), 1u) << Log::Tail().back().substr(0, 300);
+        EXPECT_TRUE(rt.scene().roots().empty());
+    }
+    EXPECT_EQ(Log::Count("expected arrays and objects nested at most 1024 deep"), 1u);
+}
+
+// A template that fails inside another fails the outer load with one line that says where it
+// was asked for, on every instantiation, not only the first.
+TEST_F(TemplateTest, ANestedTemplateThatFailsNamesTheOuterFileAndPointerEveryTime) {
+    Write("Templates/Outer", R"({"name": "Outer", "children": [ { "name": "A" },
+        { "template": "Templates/Missing" } ]})");
+    Write("Templates/Hat", R"({"name": "Hat", "components": [ { "type": "Everything",
+        "m_count": "nine" } ]})");
+    Write("Templates/Wearer", R"({"name": "Wearer", "children": [ { "template": "Templates/Hat" } ]})");
+    Log::SetEchoToStderr(false);
+    struct Case {
+        const char* path;
+        std::vector<const char*> expected;
+    } cases[] = {
+        {"Templates/Outer",
+         {"Outer.json: /children/1/template: expected a template that loads, found "
+          "'Templates/Missing'",
+          "Missing.json: /: expected an existing, readable file"}},
+        {"Templates/Wearer",
+         {"Hat.json: /components/0/m_count: expected an integer, found a string (in ",
+          "Wearer.json at /children/0/template)"}},
+    };
+    for (const Case& c : cases)
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            SCOPED_TRACE(std::string(c.path) + " attempt " + std::to_string(attempt));
+            Log::ClearTail();
+            EXPECT_EQ(Instantiate(c.path), nullptr);
+            ASSERT_EQ(Log::Tail().size(), 1u);
+            for (const char* part : c.expected)
+                EXPECT_EQ(Log::Count(part), 1u) << Log::Tail().back();
+            EXPECT_TRUE(rt.scene().roots().empty());
+        }
+    // A template whose own file failed before still says so when instantiated again.
     Log::ClearTail();
     EXPECT_EQ(Instantiate("Templates/Missing"), nullptr);
-    EXPECT_EQ(Instantiate("../etc/passwd"), nullptr);
-    EXPECT_EQ(Log::Tail().size(), 2u);
-    EXPECT_EQ(Log::Count("expected an existing, readable file"), 1u);
-    EXPECT_EQ(Log::Count("expected a resource path inside the asset folder"), 1u);
+    EXPECT_EQ(Instantiate("Templates/Missing"), nullptr);
+    EXPECT_EQ(Log::Count("Missing.json: /: expected an existing, readable file"), 2u);
 }
 
 TEST_F(TemplateTest, NestedTemplatesCloneAndSnapshot) {

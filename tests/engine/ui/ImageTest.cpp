@@ -85,8 +85,16 @@ TEST_F(ImageTest, SpriteLoadsFromAPngUnderTheAssetRoot) {
         0xB0, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
     std::ofstream(dir / "Dot.png", std::ios::binary)
         .write(reinterpret_cast<const char*>(png), sizeof png);
+    // Anything else under the name is one line, never an abort: here a folder.
+    std::filesystem::create_directories(dir / "Folder.png");
     AssetStore::SetRoot(dir.parent_path());
     auto sprite = Sprite::Load("UI/Dot");
+    Log::ClearTail();
+    EXPECT_EQ(Sprite::Load("UI/Folder"), nullptr);
+    EXPECT_EQ(Log::Tail().size(), 1u);
+    EXPECT_EQ(Log::Count("sprite 'UI/Folder': cannot read UI/Folder.png under the asset root (a "
+                         "directory, not a file)"),
+              1u);
     AssetStore::SetRoot(saved);
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->width(), 1);
