@@ -13,6 +13,20 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+find_package(CURL REQUIRED)
+
+# litehtml (the in-app web view's layout engine) and its HTML parser, gumbo, wired by hand: the
+# package's own CMake files name gumbo loosely. Its headers must be read with LITEHTML_UTF8, as the
+# library was built.
+find_path(LITEHTML_INCLUDE_DIR litehtml.h PATH_SUFFIXES litehtml REQUIRED)
+find_library(LITEHTML_LIBRARY litehtml REQUIRED)
+find_library(GUMBO_LIBRARY gumbo REQUIRED)
+add_library(litehtml INTERFACE)
+target_include_directories(litehtml SYSTEM INTERFACE ${LITEHTML_INCLUDE_DIR})
+target_compile_definitions(litehtml INTERFACE LITEHTML_UTF8)
+target_link_libraries(litehtml INTERFACE ${LITEHTML_LIBRARY} ${GUMBO_LIBRARY})
+pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+find_package(ICU REQUIRED COMPONENTS uc i18n)
 
 # Recast/Detour ship neither CMake nor pkg-config files.
 find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
@@ -26,6 +40,8 @@ target_link_libraries(recast INTERFACE ${DetourCrowd_LIBRARY} ${Detour_LIBRARY} 
 if(TIPTOE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  # Loopback HTTP servers for the web view tests (header only).
+  find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 endif()
 if(TIPTOE_BUILD_BENCH)
   find_package(benchmark REQUIRED)

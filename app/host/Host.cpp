@@ -12,6 +12,8 @@
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 #include "engine/assets/Snapshot.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -112,13 +114,14 @@ int RunHost(const std::vector<std::string>& args) {
     engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(dataDir / "save.db"));
 
     // Backends: a window when playing; headless runs draw only when a screenshot is asked for,
-    // on SDL's offscreen driver. Clock, clipboard and rumble are the desktop's when playing and
-    // recorded fakes headless, so that headless runs are repeatable.
+    // on SDL's offscreen driver. Clock, clipboard, rumble and sound are the desktop's when playing
+    // and recorded fakes headless, so that headless runs are repeatable.
     engine::SdlWindow window;
     const bool wantsWindow = !o.headless || !o.screenshots.empty();
     if (!o.headless) {
         engine::SystemServices::SetCurrent(std::make_unique<engine::DesktopSystemServices>());
         engine::Vibrator::SetCurrent(std::make_unique<engine::DesktopVibrator>());
+        engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudio>());
     }
     engine::Display::SetScreenSize(720, 1280);
     if (wantsWindow) {
@@ -183,6 +186,7 @@ int RunHost(const std::vector<std::string>& args) {
         if (window.isOpen()) window.Present();
     }
     engine::KeyValueStore::Current().Save();
+    engine::Audio::SetBackend(nullptr);  // closes the sound device while SDL is still up
     return status;
 }
 

@@ -1,5 +1,6 @@
 #include "app/host/Host.h"
 #include "engine/anim/AnimTypes.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/CameraTypes.h"
@@ -16,6 +17,7 @@ void RegisterAllTypes() {
     engine::RegisterCameraTypes();
     engine::RegisterAnimTypes();
     engine::RegisterUITypes();
+    engine::RegisterAudioTypes();
 }
 
 }  // namespace tiptoe
