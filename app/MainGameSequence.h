@@ -9,6 +9,7 @@
 // Start wires them and shows the title, Update reads the starting tap. No public operations.
 #include <cstdint>
 
+#include "engine/assets/Reflect.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"

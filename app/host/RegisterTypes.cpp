@@ -1,3 +1,4 @@
+#include "app/AppTypes.h"
 #include "app/host/Host.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
@@ -6,6 +7,7 @@
 #include "engine/render/CameraTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UITypes.h"
+#include "game/ui/ScreenTypes.h"
 
 namespace tiptoe {
 
@@ -17,6 +19,8 @@ void RegisterAllTypes() {
     engine::RegisterCameraTypes();
     engine::RegisterAnimTypes();
     engine::RegisterUITypes();
+    RegisterAppTypes();
+    RegisterScreenTypes();
     engine::RegisterAudioTypes();
 }
 

@@ -5,6 +5,7 @@
 // count that would pass 99 shows 99.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -13,6 +14,7 @@
 namespace engine {
 class Animator;
 class Image;
+class Sprite;
 }  // namespace engine
 
 class MainGameDrawNumAnimation : public engine::Behaviour {
@@ -41,6 +43,8 @@ private:
     std::array<std::string, 10> m_numSprites;
     /// Authored; [0] the units digit, [1] the tens digit.
     std::array<engine::Ref<engine::Image>, 2> m_numbers;
+    /// The pictures of m_numSprites, loaded in Awake (nullptr where a path fails to load).
+    std::array<std::shared_ptr<const engine::Sprite>, 10> m_digitSprites;
     engine::Ref<engine::Animator> m_cacheAnimator;  ///< the Animator on this object, from Awake
     float m_animationTime = 0.0f;  ///< seconds left of the current count; <= 0 when idle
     int32_t m_localCount = 0;      ///< the number shown, 0..99
