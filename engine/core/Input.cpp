@@ -17,6 +17,7 @@ struct InputState {
     bool held = false, down = false, up = false;
     Vec2 position{0.0f};
     Vec2 screen{720.0f, 1280.0f};
+    Vec2 leftStick{0.0f};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::vector<PointerSample> samples;
 };
@@ -73,6 +74,10 @@ Vec2 Input::screenSize() {
     return S().screen;
 }
 
+Vec2 Input::gamepadLeftStick() {
+    return S().leftStick;
+}
+
 void Input::BeginFrame() {
     InputState& s = S();
     s.down = s.up = false;
@@ -117,6 +122,10 @@ void Input::KeyUp(Key key) {
 
 void Input::SetScreenSize(Vec2 size) {
     S().screen = size;
+}
+
+void Input::SetGamepadLeftStick(Vec2 stick) {
+    S().leftStick = stick;
 }
 
 void Input::Reset() {

@@ -99,6 +99,9 @@ public:
     static const std::vector<PointerSample>& pointerSamples();
     /// Screen size in pixels, as the host last reported it.
     static Vec2 screenSize();
+    /// A gamepad's left stick, each axis -1..1 with +y pushed away from the player; (0, 0)
+    /// with no pad. Held state, fed by the window backend.
+    static Vec2 gamepadLeftStick();
 
     // --- Feeding (host, input scripts, tests) ---
     static void BeginFrame();  ///< clears the per-frame edges; held state stays
@@ -108,6 +111,7 @@ public:
     static void KeyDown(Key key);
     static void KeyUp(Key key);
     static void SetScreenSize(Vec2 size);
+    static void SetGamepadLeftStick(Vec2 stick);
     static void Reset();
 };
 

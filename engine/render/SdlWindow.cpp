@@ -73,6 +73,8 @@ struct SdlWindow::State {
     bool fingerHeld = false;
     SDL_FingerID finger = 0;
     Uint64 lastPresent = 0;
+    bool padStarted = false;
+    SDL_GameController* pad = nullptr;  ///< the pad whose left stick steers, or nullptr
 };
 
 SdlWindow::SdlWindow() : m(std::make_unique<State>()) {}
@@ -140,6 +142,8 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         return false;
     }
     s.videoStarted = true;
+    // Pads are optional: without the subsystem the stick simply stays at rest.
+    s.padStarted = !headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (headless && (!driver || std::strcmp(driver, "offscreen") != 0))
         Log::Line("window: headless rendering runs on the '", driver ? driver : "?",
@@ -219,6 +223,11 @@ void SdlWindow::Close() {
     s.renderer.reset();  // needs the context
     if (s.context) SDL_GL_DeleteContext(s.context);
     if (s.window) SDL_DestroyWindow(s.window);
+    if (s.pad) {
+        SDL_GameControllerClose(s.pad);
+        Input::SetGamepadLeftStick({0.0f, 0.0f});
+    }
+    if (s.padStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     *m = State{};
 }
@@ -314,6 +323,29 @@ bool SdlWindow::PumpEvents() {
                 break;
             case SDL_KEYUP:
                 if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyUp(k);
+                break;
+            case SDL_CONTROLLERDEVICEADDED:
+                if (!s.pad) s.pad = SDL_GameControllerOpen(e.cdevice.which);
+                break;
+            case SDL_CONTROLLERDEVICEREMOVED:
+                if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) ==
+                                 e.cdevice.which) {
+                    SDL_GameControllerClose(s.pad);
+                    s.pad = nullptr;
+                    Input::SetGamepadLeftStick({0.0f, 0.0f});
+                }
+                break;
+            case SDL_CONTROLLERAXISMOTION:
+                if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) ==
+                                 e.caxis.which &&
+                    (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
+                     e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
+                    // SDL's y grows towards the player; the game's grows away from them.
+                    const float x = SDL_GameControllerGetAxis(s.pad, SDL_CONTROLLER_AXIS_LEFTX);
+                    const float y = SDL_GameControllerGetAxis(s.pad, SDL_CONTROLLER_AXIS_LEFTY);
+                    Input::SetGamepadLeftStick(
+                        {std::clamp(x / 32767.0f, -1.0f, 1.0f), std::clamp(-y / 32767.0f, -1.0f, 1.0f)});
+                }
                 break;
             default:
                 break;

@@ -1,0 +1,16 @@
+#include "game/player/PlayerTypes.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "game/player/MainGameCharacterController.h"
+#include "game/player/MainGameClothModel.h"
+#include "game/player/MainGamePlayer.h"
+
+namespace tiptoe {
+
+void RegisterPlayerTypes() {
+    engine::ComponentRegistry::Add<MainGamePlayer>();
+    engine::ComponentRegistry::Add<MainGameClothModel>();
+    engine::ComponentRegistry::Add<MainGameCharacterController>();
+}
+
+}  // namespace tiptoe
