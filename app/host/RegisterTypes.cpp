@@ -7,6 +7,9 @@
 #include "engine/render/CameraTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UITypes.h"
+#include "game/camera/CameraTypes.h"
+#include "game/player/PlayerTypes.h"
+#include "game/stage/StageTypes.h"
 #include "game/ui/ScreenTypes.h"
 
 namespace tiptoe {
@@ -21,6 +24,9 @@ void RegisterAllTypes() {
     engine::RegisterUITypes();
     RegisterAppTypes();
     RegisterScreenTypes();
+    RegisterStageTypes();
+    RegisterGameCameraTypes();
+    RegisterPlayerTypes();
     engine::RegisterAudioTypes();
 }
 
