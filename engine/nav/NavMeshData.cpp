@@ -297,14 +297,18 @@ std::shared_ptr<const NavMeshData> NavMeshData::BuildUncached(const NavMeshGeome
         const float cells = std::floor((top - cfg.bmin[1]) / cfg.ch) + 2.0f;
         cfg.bmin[1] = top - cells * cfg.ch + 1e-3f * cfg.ch;
     }
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (cfg.width > kMaxGridSide || cfg.height > kMaxGridSide ||
-        (cfg.bmax[1] - cfg.bmin[1]) / cfg.ch > 65535.0f) {
-        Log::Line(what, ": navigation mesh not built: the floor spans ", cfg.width, " x ",
-                  cfg.height, " cells of ", cfg.cs, " m (at most ", kMaxGridSide,
-                  " a side); raise cellSize");
+    // The spans in double, before Recast sees them: far-apart floors (±3e38) overflow a float
+    // span to infinity, and Recast's int grid size would wrap negative and pass a size check.
+    const double cellsX = (double(cfg.bmax[0]) - cfg.bmin[0]) / cfg.cs;
+    const double cellsZ = (double(cfg.bmax[2]) - cfg.bmin[2]) / cfg.cs;
+    const double cellsY = (double(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch;
+    if (!(cellsX <= kMaxGridSide) || !(cellsZ <= kMaxGridSide) || !(cellsY <= 65535.0)) {
+        Log::Line(what, ": navigation mesh not built: the floor spans ", cellsX, " x ", cellsZ,
+                  " x ", cellsY, " cells of ", cfg.cs, " x ", cfg.cs, " x ", cfg.ch,
+                  " m (at most ", kMaxGridSide, " a side, 65535 high); raise cellSize");
         return nullptr;
     }
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
 
     // 3. Voxelise the floor and keep what an agent can stand on.
     Owned<rcHeightfield, rcFreeHeightField> solid{rcAllocHeightfield()};

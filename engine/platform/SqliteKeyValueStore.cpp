@@ -39,8 +39,10 @@ struct FinalizeStatement {
 using Db = std::unique_ptr<sqlite3, CloseDb>;
 using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
-// Why a file could not be used. A file that is merely busy or on a full disk is not the file's
-// fault: it is left where it is rather than moved aside.
+// Why a file could not be used. Only a file that SQLite has read and found damaged is the
+// file's fault and may be moved aside; every other failure (too few file descriptors, no
+// permission, a busy or read-only file, a full disk, a directory where a journal should be)
+// leaves a possibly good store where it is.
 struct Failure {
     std::string reason;
     bool moveAside = true;
@@ -48,17 +50,12 @@ struct Failure {
 
 bool IsFileFault(int rc) {
     switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_IOERR:
-        case SQLITE_FULL:
-        case SQLITE_INTERRUPT:
-        case SQLITE_READONLY:
-        case SQLITE_PERM:
-            return false;
-        default:
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
             return true;
+        default:
+            return false;
     }
 }
 

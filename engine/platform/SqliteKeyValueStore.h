@@ -17,12 +17,15 @@ namespace engine {
 class SqliteKeyValueStore : public KeyValueStore {
 public:
     /// Opens `file`, creating its directory and the file when missing. Never returns nullptr:
-    /// - a file that cannot be opened, is not a database, fails its quick check or whose prefs
-    ///   table has another shape is renamed to `<file>.corrupt-YYYYMMDD-HHMMSS` (local time; a
-    ///   clash adds -2, -3…), one log line names the file and the reason, and a fresh empty store
-    ///   is started in its place. Closing the bad file lets SQLite fold a readable journal into it
-    ///   or drop an unreadable one; any -wal or -shm still there moves aside with the file;
-    /// - when no store can be created (directory not writable, the file busy in another process),
+    /// - a file that SQLite reads and finds damaged (not a database, corrupt pages, a failed
+    ///   quick check) or whose prefs table has another shape is renamed to
+    ///   `<file>.corrupt-YYYYMMDD-HHMMSS` (local time; a clash adds -2, -3…), one log line names
+    ///   the file and the reason, and a fresh empty store is started in its place. Closing the
+    ///   bad file lets SQLite fold a readable journal into it or drop an unreadable one; any -wal
+    ///   or -shm still there moves aside with the file;
+    /// - when the file cannot be opened or read for any other reason (too few file descriptors,
+    ///   permission denied, a directory in place of the file or of its journal, the file busy in
+    ///   another process, read-only, a directory that cannot be created), it is left untouched,
     ///   one log line says so and the store runs in memory: values work, nothing persists,
     ///   IsPersistent() is false.
     /// Rows whose value does not fit their type (written by hand) are skipped with one log line.

@@ -131,6 +131,13 @@ TEST_F(NavBuild, BadInputIsRefusedWithOneLine) {
     NavMeshGeometry wide;
     wide.floors.push_back({{0, -0.5f, 0}, Identity(), {500, 0.5f, 500}});
     const NavMeshGeometry empty;
+    // Far apart: the span overflows a float and Recast's grid size would wrap negative.
+    NavMeshGeometry farApart;
+    farApart.floors.push_back({{-3e38f, -0.5f, -3e38f}, Identity(), {1, 0.5f, 1}});
+    farApart.floors.push_back({{3e38f, -0.5f, 3e38f}, Identity(), {1, 0.5f, 1}});
+    NavMeshGeometry farUp;
+    farUp.floors.push_back({{0, -3e38f, 0}, Identity(), {1, 0.5f, 1}});
+    farUp.floors.push_back({{0, 3e38f, 0}, Identity(), {1, 0.5f, 1}});
     NavMeshGeometry covered = floor;
     covered.obstacles.push_back({{0, 1, 0}, Identity(), {6, 1, 6}});
     struct Case {
@@ -143,6 +150,8 @@ TEST_F(NavBuild, BadInputIsRefusedWithOneLine) {
         {badIndex, {}, "a triangle index is out of range"},
         {empty, {}, "there is no floor"},
         {wide, huge, "raise cellSize"},
+        {farApart, {}, "raise cellSize"},
+        {farUp, {}, "raise cellSize"},
         {covered, {}, "nothing is walkable"},
     };
     for (const Case& c : cases) {

@@ -1,8 +1,12 @@
 // The SQLite store: the file it writes, what Save commits, and what happens to a bad file.
 #include "engine/platform/SqliteKeyValueStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -233,8 +237,6 @@ TEST_F(SqliteKeyValueStoreTest, ABadFileIsMovedAsideWithOneLineAndTheStoreStarts
          withSql("CREATE TABLE prefs (key TEXT NOT NULL, type TEXT NOT NULL, value NOT NULL)"),
          "wrong shape"},
         {"prefs is a view", withSql("CREATE VIEW prefs AS SELECT 1 AS key"), "is a view"},
-        {"a directory", [](const fs::path& file) { fs::create_directories(file / "inside"); },
-         "cannot be"},
     };
     const std::regex asideName(R"(save\.db\.corrupt-\d{8}-\d{6}(-\d+)?)");
     for (const BadFile& bad : cases) {
@@ -292,24 +294,25 @@ TEST_F(SqliteKeyValueStoreTest, ACorruptPageFailsTheCheck) {
     EXPECT_EQ(AsideFiles().size(), 1u);
 }
 
-// SQLite itself drops an unreadable journal when it closes the bad file; one it cannot remove
-// (here a directory in its place) must go with the store, or the fresh store would replay it.
+// A journal still beside a damaged store goes with it (or is removed), or the fresh store
+// would replay it.
 TEST_F(SqliteKeyValueStoreTest, AJournalLeftBehindMovesAsideWithTheStore) {
     WriteFile(file, std::string(4096, 'x'));
-    fs::create_directories(file.string() + "-wal");
-    WriteFile(file.string() + "-wal/marker", "old journal");
+    WriteFile(file.string() + "-wal", std::string(8192, 'j'));
 
     auto store = SqliteKeyValueStore::Open(file);
 
     EXPECT_TRUE(store->IsPersistent());
     ASSERT_EQ(log.Lines(), 1u);
+    EXPECT_NE(Log::Tail()[0].find("moved aside"), std::string::npos) << Log::Tail()[0];
     const auto aside = AsideFiles();
-    ASSERT_EQ(aside.size(), 2u);
-    EXPECT_EQ(aside[1].string(), aside[0].string() + "-wal");
-    EXPECT_TRUE(fs::exists(dir / aside[1].string() / "marker"));
+    ASSERT_GE(aside.size(), 1u);
+    for (size_t i = 1; i < aside.size(); ++i)
+        EXPECT_EQ(aside[i].string().rfind(aside[0].string() + "-", 0), 0u) << aside[i];
     store->SetInt("StageNo", 1);
     EXPECT_TRUE(store->Save());
-    EXPECT_TRUE(fs::is_regular_file(file.string() + "-wal"));
+    store.reset();
+    EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 1);
 }
 
 TEST_F(SqliteKeyValueStoreTest, TwoCorruptionsInOneSecondKeepBothFiles) {
@@ -368,6 +371,102 @@ TEST_F(SqliteKeyValueStoreTest, AStoreLockedByAnotherProcessIsLeftUntouched) {
     }
     EXPECT_TRUE(AsideFiles().empty());
     EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 9);
+}
+
+// Runs `check` without the privilege to ignore file permissions: as is when not root, else in a
+// child process that gives up root. True when `check` returned true.
+bool WithoutPrivilege(const std::function<bool()>& check) {
+    if (::geteuid() != 0) return check();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const bool ok = ::setgid(65534) == 0 && ::setuid(65534) == 0 && check();
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// A good store that cannot be opened for a reason outside the file is never moved aside or
+// replaced: the game runs in memory with one line and the next start finds the store intact.
+TEST_F(SqliteKeyValueStoreTest, AStoreThatCannotBeOpenedForAReasonOutsideTheFileIsLeftUntouched) {
+    struct Case {
+        const char* name;
+        std::function<void()> block;  ///< makes the good store unopenable…
+        std::function<void()> open;   ///< …opens it and checks the in-memory store
+        std::function<void()> unblock;
+    };
+    std::unique_ptr<SqliteKeyValueStore> store;
+    const auto openAndCheck = [&] {
+        store = SqliteKeyValueStore::Open(file);
+        EXPECT_FALSE(store->IsPersistent());
+        EXPECT_FALSE(store->HasKey("StageNo"));
+        store->SetInt("StageNo", 1);
+        EXPECT_TRUE(store->Save());
+        store.reset();
+    };
+    rlimit limits{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limits), 0);
+    const Case cases[] = {
+        {"no file descriptor left",
+         [&] {
+             // The lowest free descriptor becomes the limit: no open can succeed.
+             const int probe = ::open("/dev/null", O_RDONLY);
+             ::close(probe);
+             rlimit low = limits;
+             low.rlim_cur = static_cast<rlim_t>(probe);
+             ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+         },
+         openAndCheck, [&] { ::setrlimit(RLIMIT_NOFILE, &limits); }},
+        {"permission denied",
+         [&] {
+             fs::permissions(file, fs::perms::none);
+             fs::permissions(dir.path(), fs::perms::all);  // renaming inside it is allowed
+         },
+         [&] {
+             EXPECT_TRUE(WithoutPrivilege([&] {
+                 auto s = SqliteKeyValueStore::Open(file);
+                 return !s->IsPersistent() && AsideFiles().empty() &&
+                        Log::Count("left untouched") == 1;
+             }));
+         },
+         [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }},
+        {"a directory named save.db-wal",
+         [&] { fs::create_directories(file.string() + "-wal"); }, openAndCheck,
+         [&] { fs::remove_all(file.string() + "-wal"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir.path());
+        fs::create_directories(dir.path());
+        {
+            auto good = SqliteKeyValueStore::Open(file);
+            good->SetInt("StageNo", 9);
+            ASSERT_TRUE(good->Save());
+        }
+        Log::ClearTail();
+        c.block();
+        c.open();
+        c.unblock();
+        ASSERT_EQ(log.Lines(), ::geteuid() == 0 && std::string(c.name) == "permission denied"
+                                   ? 0u  // the line went to the child's log
+                                   : 1u);
+        if (log.Lines() == 1) {
+            EXPECT_NE(Log::Tail()[0].find("left untouched"), std::string::npos) << Log::Tail()[0];
+            EXPECT_NE(Log::Tail()[0].find("in memory"), std::string::npos) << Log::Tail()[0];
+        }
+        EXPECT_TRUE(AsideFiles().empty());
+        EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 9);
+    }
+
+    // Nor is a directory in place of the store moved: SQLite never read it.
+    fs::remove_all(dir.path());
+    fs::create_directories(file / "inside");
+    Log::ClearTail();
+    EXPECT_FALSE(SqliteKeyValueStore::Open(file)->IsPersistent());
+    EXPECT_EQ(log.Lines(), 1u);
+    EXPECT_TRUE(fs::exists(file / "inside"));
+    EXPECT_TRUE(AsideFiles().empty());
 }
 
 TEST_F(SqliteKeyValueStoreTest, AnUncreatableDirectoryGivesAnInMemoryStore) {
