@@ -142,9 +142,24 @@ Vec3 Collider::ClosestPoint(const Vec3& p) const {
     return p;
 }
 
+void Collider::SetLayer(int32_t layer) {
+    if (layer < 0 || layer > 31) {
+        Log::Line("Collider on '", gameObject().path(), "': layer ", layer,
+                  " is not 0 to 31; it stays ", m_params.layer);
+        return;
+    }
+    m_params.layer = layer;
+}
+
 void Collider::Reflect(Reflector& r) {
     Behaviour::Reflect(r);
     r.Field("center", m_params.center);
+    r.Field("layer", m_params.layer);
+    r.Field("collisionMask", m_params.collisionMask);
+    if (r.reading() && (m_params.layer < 0 || m_params.layer > 31)) {
+        if (LoadContext* ctx = r.context()) ctx->Error(r.pointer() + "/layer", "0 to 31");
+        m_params.layer = std::clamp(m_params.layer, 0, 31);
+    }
     int32_t overlaps = overlapCount();
     r.Field("overlapCount", overlaps, FieldUse::Runtime);
 }

@@ -10,6 +10,13 @@
 // Trigger events (OnTriggerEnter/Stay/Exit on every live behaviour of both objects, given the
 // other collider) arise between a trigger collider and a mover: a CharacterController, or any
 // collider with `isMover` set. See PhysicsWorld.h for when they fire.
+//
+// Collision layers: every collider sits on one `layer` (0..31, default 0) and carries a
+// `collisionMask` of the layers it interacts with (default: all). Two colliders interact only
+// when each one's mask holds the other's layer; the rule is the same for trigger events and
+// for what blocks a CharacterController. A vision zone that watches only the player puts the
+// player's layer alone in its mask; a controller that walks through a layer drops that layer
+// from its mask. The engine names no layers: the game chooses its numbers.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -55,6 +62,13 @@ struct Bounds {
     }
 };
 
+/// A collisionMask holding every layer.
+constexpr uint32_t kAllLayers = 0xffffffffu;
+/// The collisionMask bit of `layer` (0..31).
+constexpr uint32_t LayerBit(int32_t layer) {
+    return uint32_t{1} << uint32_t(layer);
+}
+
 /// The authored parameters of every collider kind in one plain record; each kind reads the
 /// members that apply to it. The physics world compares it with its last copy on every step,
 /// so a change by any route (setter, reflection) takes effect at the next step.
@@ -66,6 +80,8 @@ struct ColliderParams {
     int32_t direction = 1;  ///< Capsule: 0 local X, 1 local Y, 2 local Z
     bool isTrigger = false;
     bool isMover = false;
+    int32_t layer = 0;                   ///< collision layer, 0..31
+    uint32_t collisionMask = kAllLayers;  ///< bit i set: interacts with colliders on layer i
     friend bool operator==(const ColliderParams&, const ColliderParams&) = default;
 };
 
@@ -82,6 +98,18 @@ public:
     /// A mover collider (or a CharacterController) raises trigger events with triggers.
     bool isMover() const { return m_params.isMover; }
     void SetIsMover(bool mover) { m_params.isMover = mover; }
+
+    /// Collision layer, 0..31; another number is refused with one log line. A change of layer or
+    /// mask takes effect at the next step: overlaps it no longer allows end with exit events.
+    int32_t layer() const { return m_params.layer; }
+    void SetLayer(int32_t layer);
+    uint32_t collisionMask() const { return m_params.collisionMask; }
+    void SetCollisionMask(uint32_t mask) { m_params.collisionMask = mask; }
+    /// Whether colliders with these parameters may overlap or block each other (layers only).
+    static bool Interacts(const ColliderParams& a, const ColliderParams& b) {
+        return (a.collisionMask & LayerBit(b.layer)) != 0 &&
+               (b.collisionMask & LayerBit(a.layer)) != 0;
+    }
 
     /// The object's tag is the collider's tag.
     const std::string& tag() const { return gameObject().tag(); }
@@ -106,7 +134,8 @@ public:
 protected:
     void OnEnable() final;
     void OnDisable() final;
-    /// Reflects `isTrigger` and `isMover`; the shape collider kinds call it.
+    /// Reflects `isTrigger` and `isMover`; the shape collider kinds call it. (`center`,
+    /// `layer` and `collisionMask` are reflected by Collider::Reflect for every kind.)
     void ReflectFlags(Reflector& r);
 
     ColliderParams m_params;

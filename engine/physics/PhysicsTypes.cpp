@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/CharacterController.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ void RegisterPhysicsTypes() {
     ComponentRegistry::Add<SphereCollider>();
     ComponentRegistry::Add<CapsuleCollider>();
     ComponentRegistry::Add<CharacterController>();
+    PhysicsWorld::Prepare();
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
@@ -22,10 +23,13 @@ struct ColliderEntry {
     Collider* collider = nullptr;
     uint32_t serial = 0;      ///< join order; fixes the order of events
     bool controller = false;  ///< a CharacterController: always a mover
-    bool trigger = false;     ///< flags as the broadphase filter saw them at (re)registration
-    bool mover = false;
+    bool trigger = false;     ///< flags as they were at (re)registration: a trigger lives in
+    bool mover = false;       ///< the trigger tree, anything else in the collision world
     bool removed = false;  ///< left the world during event dispatch; freed after it
     btCollisionObject object;
+    btDbvtNode* leaf = nullptr;  ///< in Impl::triggers while a trigger
+    btVector3 aabbMin{0, 0, 0};  ///< the world shape's bounds at the last sync
+    btVector3 aabbMax{0, 0, 0};
     std::unique_ptr<btCollisionShape> shape;
     WorldShape shapeNow;    ///< the shape as last handed to the collision library
     ColliderParams params;  ///< the authored parameters as last synced
@@ -100,25 +104,43 @@ bool SameDimensions(const WorldShape& a, const WorldShape& b) {
     return false;
 }
 
-// Only trigger/mover pairs on different objects ever reach the pair cache.
-struct PairFilter final : btOverlapFilterCallback {
-    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-        const ColliderEntry* a = EntryOf(p0);
-        const ColliderEntry* b = EntryOf(p1);
-        if (!a || !b) return false;
-        if (!((a->trigger && b->mover) || (b->trigger && a->mover))) return false;
-        return &a->collider->gameObject() != &b->collider->gameObject();
+// How far a trigger's box in the trigger tree reaches beyond its shape, so that a trigger
+// walking a few centimetres a step is re-filed only now and then.
+constexpr float kTreeMargin = 0.2f;
+
+// The collision library's algorithm tables and memory pools: about 2 ms and a few megabytes
+// to set up, and the same for every world, so they are made once per process.
+btDefaultCollisionConfiguration& SharedConfiguration() {
+    static btDefaultCollisionConfiguration configuration;
+    return configuration;
+}
+
+// What blocks a controller: solid, taking part, with width, on another object, on a layer
+// the controller interacts with.
+bool Blocks(const ColliderEntry& e, const ColliderEntry& self) {
+    return Participates(e) && !e.params.isTrigger && !e.shapeNow.degenerate &&
+           &e.collider->gameObject() != &self.collider->gameObject() &&
+           Collider::Interacts(e.params, self.params);
+}
+
+bool BoundsOverlap(const ColliderEntry& a, const ColliderEntry& b) {
+    return a.aabbMin.x() <= b.aabbMax.x() && b.aabbMin.x() <= a.aabbMax.x() &&
+           a.aabbMin.y() <= b.aabbMax.y() && b.aabbMin.y() <= a.aabbMax.y() &&
+           a.aabbMin.z() <= b.aabbMax.z() && b.aabbMin.z() <= a.aabbMax.z();
+}
+
+// Collects the triggers whose tree boxes a mover's bounds touch.
+struct TriggerQuery final : btDbvt::ICollide {
+    std::vector<ColliderEntry*>* found = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        found->push_back(static_cast<ColliderEntry*>(leaf->data));
     }
 };
 
-// What blocks a controller: solid, taking part, with width, on another object.
-bool Blocks(const ColliderEntry& e, const GameObject& self) {
-    return Participates(e) && !e.params.isTrigger && !e.shapeNow.degenerate &&
-           &e.collider->gameObject() != &self;
-}
-
 struct TouchTest final : btCollisionWorld::ContactResultCallback {
     bool touching = false;
+    // The pair is chosen already; neither object need be in the collision world.
+    bool needsCollision(btBroadphaseProxy*) const override { return true; }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         if (cp.getDistance() < 0.0f) touching = true;
@@ -127,7 +149,7 @@ struct TouchTest final : btCollisionWorld::ContactResultCallback {
 };
 
 struct SweepTest final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepTest(const btVector3& from, const btVector3& to, const GameObject& self)
+    SweepTest(const btVector3& from, const btVector3& to, const ColliderEntry& self)
         : ClosestConvexResultCallback(from, to), self(self), dir((to - from).normalized()) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -143,12 +165,12 @@ struct SweepTest final : btCollisionWorld::ClosestConvexResultCallback {
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }
 
-    const GameObject& self;
+    const ColliderEntry& self;
     btVector3 dir;
 };
 
 struct PenetrationTest final : btCollisionWorld::ContactResultCallback {
-    PenetrationTest(const btCollisionObject& probe, const GameObject& self)
+    PenetrationTest(const btCollisionObject& probe, const ColliderEntry& self)
         : probe(probe), self(self) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -168,7 +190,7 @@ struct PenetrationTest final : btCollisionWorld::ContactResultCallback {
     }
 
     const btCollisionObject& probe;
-    const GameObject& self;
+    const ColliderEntry& self;
     float deepest = 0.0f;
     Vec3 push{0.0f};
 };
@@ -194,11 +216,16 @@ struct PhysicsWorld::Impl {
         ColliderEntry* b;
     };
 
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher{&configuration};
-    btDbvtBroadphase broadphase;
-    PairFilter filter;
-    btCollisionWorld world{&dispatcher, &broadphase, &configuration};
+    // The collision world holds the solid colliders (what controllers sweep against). It keeps
+    // no pair cache: trigger pairs come from the trigger tree, so neither statics nor moving
+    // triggers ever start a broadphase pair search.
+    btCollisionDispatcher dispatcher{&SharedConfiguration()};
+    btNullPairCache noPairs;
+    btDbvtBroadphase broadphase{&noPairs};
+    btCollisionWorld world{&dispatcher, &broadphase, &SharedConfiguration()};
+    btDbvt triggers;  ///< every trigger, by its bounds grown by kTreeMargin
+    btAlignedObjectArray<const btDbvtNode*> treeStack;
+    std::vector<ColliderEntry*> candidates;
 
     std::vector<std::unique_ptr<ColliderEntry>> entries;
     std::vector<std::unique_ptr<ColliderEntry>> graveyard;  ///< removed while dispatching
@@ -210,11 +237,11 @@ struct PhysicsWorld::Impl {
     int64_t step = 0;  ///< steps completed; also the number of the step to run next
     bool dispatching = false;
 
-    Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
+    Impl() { broadphase.m_deferedcollide = true; }
 
     ~Impl() {
         for (auto& e : entries) {
-            world.removeCollisionObject(&e->object);
+            Unregister(*e);
             e->collider->m_entry = nullptr;
         }
     }
@@ -223,11 +250,36 @@ struct PhysicsWorld::Impl {
         return (uint64_t{a.serial} << 32) | b.serial;
     }
 
+    void UpdateBounds(ColliderEntry& e) {
+        e.shape->getAabb(e.object.getWorldTransform(), e.aabbMin, e.aabbMax);
+        if (e.leaf) {
+            btDbvtVolume volume = btDbvtVolume::FromMM(e.aabbMin, e.aabbMax);
+            triggers.update(e.leaf, volume, kTreeMargin);
+        } else if (!e.trigger) {
+            world.updateSingleAabb(&e.object);
+        }
+    }
+
     void Register(ColliderEntry& e) {
         e.trigger = e.params.isTrigger;
         e.mover = e.params.isMover || e.controller;
-        world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter,
-                                 btBroadphaseProxy::AllFilter);
+        e.shape->getAabb(e.object.getWorldTransform(), e.aabbMin, e.aabbMax);
+        if (e.trigger) {
+            const btVector3 grow(kTreeMargin, kTreeMargin, kTreeMargin);
+            e.leaf = triggers.insert(btDbvtVolume::FromMM(e.aabbMin - grow, e.aabbMax + grow), &e);
+        } else {
+            world.addCollisionObject(&e.object, btBroadphaseProxy::DefaultFilter,
+                                     btBroadphaseProxy::AllFilter);
+        }
+    }
+
+    void Unregister(ColliderEntry& e) {
+        if (e.leaf) {
+            triggers.remove(e.leaf);
+            e.leaf = nullptr;
+        } else if (e.object.getBroadphaseHandle()) {
+            world.removeCollisionObject(&e.object);
+        }
     }
 
     // Ends every overlap of `e` without events.
@@ -263,17 +315,26 @@ struct PhysicsWorld::Impl {
         e.object.setWorldTransform(btTransform(Bt(w.rotation), Bt(w.position)));
         e.changedStep = step;
         if (flagsChanged) {
-            // The pair filter decided on the old flags: join again, as a disable and enable do.
+            // Trigger or not decides where the entry lives: join again, as a disable and enable
+            // do.
             DropOverlaps(e);
-            world.removeCollisionObject(&e.object);
+            Unregister(e);
             Register(e);
         } else {
-            world.updateSingleAabb(&e.object);
+            UpdateBounds(e);
         }
     }
 
     void SyncAll() {
         for (size_t i = 0; i < entries.size(); ++i) Sync(*entries[i]);
+    }
+
+    // What a controller's sweep sees: every collider that is (or is becoming) solid.
+    void SyncSolids() {
+        for (size_t i = 0; i < entries.size(); ++i) {
+            ColliderEntry& e = *entries[i];
+            if (!e.trigger || !e.collider->params().isTrigger) Sync(e);
+        }
     }
 
     bool Touching(ColliderEntry& a, ColliderEntry& b) {
@@ -288,23 +349,38 @@ struct PhysicsWorld::Impl {
         return it != overlaps.end() && it->key == key;
     }
 
+    // Pairs are only ever trigger/mover pairs: each mover asks the trigger tree for the
+    // triggers around it; the layers, the exact bounds and then the exact shapes decide.
     void FindOverlaps() {
         current.clear();
-        btBroadphasePairArray& pairs =
-            broadphase.getOverlappingPairCache()->getOverlappingPairArray();
-        for (int i = 0; i < pairs.size(); ++i) {
-            ColliderEntry* a = EntryOf(pairs[i].m_pProxy0);
-            ColliderEntry* b = EntryOf(pairs[i].m_pProxy1);
-            if (!a || !b || !Participates(*a) || !Participates(*b)) continue;
-            if (a->shapeNow.degenerate || b->shapeNow.degenerate) continue;
-            if (a->serial > b->serial) std::swap(a, b);
-            const uint64_t key = KeyOf(*a, *b);
-            // Neither moved nor changed: the last step's answer still holds.
-            const bool unchanged = a->changedStep < step && b->changedStep < step;
-            if (unchanged ? WasOverlapping(key) : Touching(*a, *b)) current.push_back({key, a, b});
+        TriggerQuery query;
+        query.found = &candidates;
+        for (const auto& owned : entries) {
+            ColliderEntry* m = owned.get();
+            if (!m->mover || !Participates(*m) || m->shapeNow.degenerate) continue;
+            candidates.clear();
+            triggers.collideTVNoStackAlloc(triggers.m_root,
+                                           btDbvtVolume::FromMM(m->aabbMin, m->aabbMax), treeStack,
+                                           query);
+            for (ColliderEntry* t : candidates) {
+                if (t == m || !Participates(*t) || t->shapeNow.degenerate) continue;
+                if (&t->collider->gameObject() == &m->collider->gameObject()) continue;
+                if (!Collider::Interacts(t->params, m->params) || !BoundsOverlap(*t, *m)) continue;
+                ColliderEntry* a = t->serial < m->serial ? t : m;
+                ColliderEntry* b = a == t ? m : t;
+                const uint64_t key = KeyOf(*a, *b);
+                // Neither moved nor changed: the last step's answer still holds.
+                const bool unchanged = a->changedStep < step && b->changedStep < step;
+                if (unchanged ? WasOverlapping(key) : Touching(*a, *b))
+                    current.push_back({key, a, b});
+            }
         }
         std::sort(current.begin(), current.end(),
                   [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
+        // Two movers that are both triggers find each other twice.
+        current.erase(std::unique(current.begin(), current.end(),
+                                  [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+                      current.end());
     }
 
     void DiffOverlaps() {
@@ -384,6 +460,10 @@ PhysicsWorld& PhysicsWorld::Current() {
     return Runtime::Current().Get<PhysicsWorld>();
 }
 
+void PhysicsWorld::Prepare() {
+    SharedConfiguration();
+}
+
 void PhysicsWorld::Add(Collider& collider) {
     if (collider.m_entry) return;
     Impl& impl = *m_impl;
@@ -413,7 +493,7 @@ void PhysicsWorld::Remove(Collider& collider) {
     Impl& impl = *m_impl;
     collider.m_entry = nullptr;
     impl.DropOverlaps(*e);
-    impl.world.removeCollisionObject(&e->object);
+    impl.Unregister(*e);
     e->removed = true;
     const size_t index = e->index;
     std::unique_ptr<ColliderEntry> owned = std::move(impl.entries[index]);
@@ -430,7 +510,6 @@ void PhysicsWorld::FixedStep(float) {
     Impl& impl = *m_impl;
     assert(!impl.dispatching && "FixedStep called from inside a trigger event");
     impl.SyncAll();
-    impl.broadphase.calculateOverlappingPairs(&impl.dispatcher);
     impl.FindOverlaps();
     impl.DiffOverlaps();
     // Counted before the events: what a handler moves or enables belongs to the next step.
@@ -444,8 +523,8 @@ Vec3 PhysicsWorld::MoveController(CharacterController& controller, const Vec3& d
     Impl& impl = *m_impl;
     if (!controller.m_entry) return Vec3(0.0f);
     // Colliders moved or switched on since the step block this move already.
-    impl.SyncAll();
-    const GameObject& self = controller.gameObject();
+    impl.SyncSolids();
+    const ColliderEntry& self = *controller.m_entry;
     const WorldShape w = controller.worldShape();
     btCapsuleShape capsule(w.radius, 2.0f * w.halfHeight);
     const Vec3 start = w.position;

@@ -6,8 +6,10 @@
 // One fixed step (Runtime calls FixedStep every 0.02 s of scaled time; none at time scale 0):
 //   1. every collider whose transform's worldVersion() or authored parameters changed since
 //      the last step gets its world shape rebuilt from absolute dimensions;
-//   2. the broadphase proposes trigger/mover pairs with overlapping bounds, and an exact shape
-//      test (contact points of negative distance) decides which overlap;
+//   2. every mover looks up the triggers near it in a tree of trigger bounds (triggers never
+//      meet triggers or solid colliders there); a pair counts if the layers let the two
+//      interact (Collider::Interacts), and an exact shape test (contact points of negative
+//      distance) decides which overlap;
 //   3. trigger events, in a fixed order (by the order in which the colliders joined):
 //        OnTriggerEnter  on the step a pair starts to overlap,
 //        OnTriggerStay   on every later step on which it still overlaps,
@@ -40,6 +42,10 @@ public:
 
     /// The world of the current runtime, created on first use.
     static PhysicsWorld& Current();
+    /// Sets up the collision library's tables and pools, shared by every world of the process
+    /// (about 2 ms, once). RegisterPhysicsTypes calls it, so that the first collider of a scene
+    /// does not pay for it; calling it again costs nothing.
+    static void Prepare();
 
     /// Kept for the game's settings; the engine applies it to nothing (controllers ignore it).
     const Vec3& gravity() const { return m_gravity; }
