@@ -9,9 +9,8 @@
 // the time scale is 0. Every SDK event arrives on the main thread.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
-
-#include "engine/assets/Reflect.h"
 
 class LumoCommonInitAdvMax {
 public:
@@ -36,9 +35,6 @@ public:
     int32_t retryAttempt_AndInterstitial() const { return m_retryAttempt_AndInterstitial; }
     /// The SDK has reported its initialisation and the advertisement handlers are registered.
     bool isInit() const { return m_isInit; }
-
-    /// Runtime fields, for snapshots.
-    void Reflect(engine::Reflector& r);
 
 private:
     void initializeInterstitialAds();
