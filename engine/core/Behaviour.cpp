@@ -42,6 +42,11 @@ void Behaviour::StopRoutine(RoutineId id) {
     Runtime::Current().StopRoutine(*this, id);
 }
 
+bool Behaviour::IsRoutineRunning(RoutineId id) const {
+    const Runtime* rt = Runtime::TryCurrent();
+    return rt && id != 0 && rt->IsRoutineRunning(*this, id);
+}
+
 void Behaviour::StopAllRoutines() {
     Runtime::Current().StopAllRoutines(*this);
 }

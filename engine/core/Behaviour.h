@@ -61,6 +61,10 @@ public:
     RoutineId StartRoutine(Routine routine);
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
+    /// True while the routine started under `id` by this behaviour has neither finished nor
+    /// been stopped (by StopRoutine, StopAllRoutines, deactivation or destruction). Ids of
+    /// other behaviours and 0 read false.
+    bool IsRoutineRunning(RoutineId id) const;
 
 protected:
     virtual void Awake() {}

@@ -61,7 +61,8 @@ void GameObject::PropagateActivation(bool active) {
                 b.m_awoken = true;
                 b.Awake();
             }
-            if (b.m_enabled && !b.m_live && activeInHierarchy()) {
+            // A component destroyed in its Awake is never enabled (as when added directly).
+            if (b.m_enabled && !b.m_live && !b.m_destroying && activeInHierarchy()) {
                 b.m_live = true;
                 b.OnEnable();
                 rt.QueueStart(b);
@@ -135,8 +136,10 @@ void Destroy(GameObject& object) {
     struct Mark {
         static void Run(Runtime& rt, GameObject& o) {
             o.m_destroying = true;
+            o.life()->destroying = true;
             for (auto& c : o.m_components) {
                 c->m_destroying = true;
+                c->life()->destroying = true;
                 rt.StopAllRoutines(*c);
             }
             for (auto& child : o.m_children) Run(rt, *child);
@@ -149,6 +152,7 @@ void Destroy(GameObject& object) {
 void Destroy(Behaviour& component) {
     if (component.m_destroying) return;
     component.m_destroying = true;
+    component.life()->destroying = true;
     Runtime& rt = Runtime::Current();
     rt.StopAllRoutines(component);
     rt.QueueDestroy(component);

@@ -10,6 +10,9 @@ namespace engine {
 /// Shared between an object and every Ref to it; flipped when the object is really destroyed.
 struct LifeBlock {
     bool alive = true;
+    /// Set by the Destroy call (the object and its subtree), before `alive` drops at the end of
+    /// the frame. Refs still read the object; what is bound to it (tweens) stops here.
+    bool destroying = false;
 };
 
 /// Base of everything a Ref can point at: game objects and components.

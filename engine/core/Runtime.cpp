@@ -172,6 +172,7 @@ void Runtime::CompactBehaviours() {
 
 void Runtime::QueueDestroy(Object& o) {
     m_pendingDestroy.emplace_back(&o, o.life());
+    ForEachSubsystem([](Subsystem& s) { s.OnDestroyCalled(); });
 }
 
 void Runtime::FlushDestroyed() {
@@ -314,6 +315,12 @@ void Runtime::StopAllRoutines(const Behaviour& owner) {
             e->cancelled = true;
             if (!e->running) e->routine = Routine();
         }
+}
+
+bool Runtime::IsRoutineRunning(const Behaviour& owner, RoutineId id) const {
+    for (const auto& e : m_routines)
+        if (e->id == id && e->owner == &owner) return !e->cancelled && e->routine.valid();
+    return false;
 }
 
 size_t Runtime::routineCount() const {

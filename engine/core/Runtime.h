@@ -72,6 +72,7 @@ public:
     RoutineId StartRoutine(Behaviour& owner, Routine routine);
     void StopRoutine(const Behaviour& owner, RoutineId id);
     void StopAllRoutines(const Behaviour& owner);
+    bool IsRoutineRunning(const Behaviour& owner, RoutineId id) const;
     size_t routineCount() const;
     void RequestSceneLoad(std::string name) {
         m_pendingScene = std::move(name);

@@ -25,8 +25,12 @@ public:
     virtual void Render() {}
     /// After end-of-frame destruction and before a scene load builds the next scene.
     virtual void EndOfFrame() {}
-    /// The current scene's objects are all gone; drop what referred to them.
+    /// The current scene's objects are all gone; drop what referred to them. Persistent objects
+    /// (DontDestroyOnLoad) are still there, with their components enabled.
     virtual void OnSceneUnloaded() {}
+    /// Destroy has just been called on an object (its subtree is marked) or a component: what
+    /// is bound to it stops now, not at the end of the frame. May come from inside any hook.
+    virtual void OnDestroyCalled() {}
 };
 
 }  // namespace engine

@@ -39,10 +39,11 @@
 //   Kill(complete = false)  without completion the tween stops where it is, no callback. With
 //                           completion, inside the call: a tween jumps to its end value (infinite
 //                           loops: the end of the current forward loop) and runs OnComplete; a
-//                           sequence moves every child to its end in time order, runs the
-//                           children's OnComplete and then its own, and drops its inserted
-//                           callbacks (like a delayed call); a delayed call is dropped without
-//                           running its callback.
+//                           sequence plays out its remaining loops at once, running the
+//                           children's OnComplete exactly as playing to its end would (once per
+//                           forward loop still ahead, none on a yoyo's way back) and then its
+//                           own, and drops its inserted callbacks (like a delayed call); a
+//                           delayed call is dropped without running its callback.
 //   Complete()              Kill(true).
 //   Pause() / Play(), IsActive(), IsPlaying(), Duration(), Elapsed(); Reset() empties the handle.
 //   Tween::KillTweensOf(object, complete)  top-level tweens bound to the object (a sequence only
@@ -61,10 +62,17 @@
 //   forwards, once per loop; a Yoyo loop on its way back runs none. Restart loops put every
 //   child back to its start value and replay from the values read the first time.
 //
+// Lifetime (the one rule):
+// - A tween bound to a target dies with it, silently (no callbacks), at the Destroy call: not
+//   at the end of the frame. Value tweens are bound to what they animate (a transform's
+//   GameObject, the object given to To/Fade); sequences and delayed calls only through
+//   SetTarget. A sequence dies when its own target or the target of any tween in it does.
+// - One with no target lives until it completes or is killed, across scene loads, on scaled or
+//   unscaled time as asked (SetUpdate, DelayedCall's `unscaled`). A scene load destroys the
+//   scene's objects and so their tweens; tweens of persistent objects (DontDestroyOnLoad) live
+//   on with them.
+//
 // Rules and warts:
-// - Every tween is bound to a target: a transform's GameObject, the object given to To/Fade,
-//   or SetTarget. When the target is destroyed the tween dies silently (no callbacks). A
-//   sequence dies when its own target or the target of any tween in it is destroyed.
 // - Tweens advance in the tween step (after routines, before LateUpdate). A tween made before
 //   the step (in Start, Update, a routine) advances in that frame's step; one made during the
 //   step (in a callback) first advances in the next frame. A finished tween is gone: its handle
@@ -73,7 +81,6 @@
 //   generation, so a stale handle never touches a recycled slot.
 // - Callbacks are InlineFunction: captures beyond 48 bytes fail to compile (capture pointers or
 //   Refs). Nothing allocates per tween within the reserved capacity (Tween::SetCapacity).
-// - A scene unload kills everything without completion.
 // - Bad input gets one log line. A negative or non-finite duration plays as 0. A non-finite
 //   end value, a zero quaternion, a missing accessor or no runtime: creation returns an empty
 //   handle. A bad option (delay < 0, loops 0, an unknown ease) keeps the old value.

@@ -83,6 +83,11 @@ bool UsesTransform(TweenKind k) {
            k == TweenKind::Scale;
 }
 
+/// False from the target's Destroy call on; a slot with no target always reads true.
+bool TargetLive(const std::shared_ptr<LifeBlock>& life) {
+    return !life || (life->alive && !life->destroying);
+}
+
 bool UsesRotation(TweenKind k) {
     return k == TweenKind::Rotation || k == TweenKind::LocalRotation || k == TweenKind::LookAt;
 }
@@ -587,7 +592,18 @@ int TweenService::KillAll(bool complete) {
 }
 
 void TweenService::OnSceneUnloaded() {
-    KillAll(false);
+    // The scene's objects were destroyed and took their tweens along (OnDestroyCalled); what is
+    // left has no target or a persistent one, and lives on.
+    OnDestroyCalled();
+}
+
+void TweenService::OnDestroyCalled() {
+    if (m_alive == 0) return;
+    const uint32_t n = static_cast<uint32_t>(slotCapacity());
+    for (uint32_t i = 0; i < n; ++i) {
+        const Slot& s = S(i);
+        if (s.state == SlotState::Active && s.parent == kNone && !TargetsAlive(i)) Discard(i);
+    }
 }
 
 // --- The step ---
@@ -629,7 +645,7 @@ void TweenService::Advance(uint32_t i, float dt) {
 
 bool TweenService::TargetsAlive(uint32_t i) const {
     const Slot& s = S(i);
-    if (s.life && !s.life->alive) return false;
+    if (!TargetLive(s.life)) return false;
     if (s.kind == TweenKind::Sequence)
         for (uint32_t e = s.first; e != kNone; e = E(e).next)
             if (E(e).tween != kNone && !TargetsAlive(E(e).tween)) return false;
@@ -710,14 +726,16 @@ void TweenService::RenderSequence(uint32_t i, double local, Mode mode, uint32_t 
     if (yoyo && (k & 1)) frac = 1.0f - frac;
     const float target = std::clamp(EaseValue(s.ease, frac), 0.0f, 1.0f) * s.duration;
 
-    if (k < s.curLoop || mode == Mode::Complete) {
-        // Jumps (completion, or a parent playing backwards) move every entry straight to its
-        // place: no loop-by-loop replay, no callbacks of skipped loops.
+    if (k < s.curLoop) {
+        // A parent playing backwards moves every entry straight to its place.
         s.curLoop = k;
     } else if (k - s.curLoop > 64) {
         // A huge step across tiny loops: replay only the last ones, keeping the parity.
         s.curLoop += ((k - s.curLoop - 1) / 2) * 2;
     }
+    // Completion replays the loops still ahead like play does (children complete in every
+    // forward loop), so that a kill and the end of time run the same completions; only the
+    // inserted callbacks are dropped.
     while (s.curLoop < k) {
         const bool backward = yoyo && (s.curLoop & 1);
         const float loopEnd = backward ? 0.0f : s.duration;
@@ -815,7 +833,7 @@ void TweenService::CaptureValues(uint32_t i, uint32_t root) {
     Slot& s = S(i);
     if (s.captured) return;
     s.captured = true;
-    if (UsesTransform(s.kind) && !(s.life && s.life->alive)) return;
+    if (UsesTransform(s.kind) && !(s.life && TargetLive(s.life))) return;
     Transform* t = s.transform;
     switch (s.kind) {
         case TweenKind::Position:
@@ -877,7 +895,7 @@ void TweenService::CaptureValues(uint32_t i, uint32_t root) {
 
 void TweenService::Apply(uint32_t i, float eased, uint32_t root) {
     Slot& s = S(i);
-    if (!s.captured || (s.life && !s.life->alive)) return;
+    if (!s.captured || !TargetLive(s.life)) return;
     Transform* t = s.transform;
     if (UsesRotation(s.kind)) {
         const Quat q = Slerp(s.startRotation, s.endRotation, eased);

@@ -10,8 +10,10 @@
 //
 // Frame phase: AfterRoutines (Runtime.cpp step 7). Scaled tweens advance by deltaTime, unscaled
 // ones by unscaledDeltaTime. Slots are walked by index; a tween created during the step (in a
-// callback) first advances in the next frame. OnSceneUnloaded kills everything without
-// completion.
+// callback) first advances in the next frame.
+//
+// Lifetime: a tween bound to a target is discarded (no callbacks) at the target's Destroy
+// call; one with no target survives scene loads (see engine/tween/Tween.h).
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -144,6 +146,8 @@ public:
 
     void AfterRoutines(const TimeState& time) override;
     void OnSceneUnloaded() override;
+    /// Discards every tween bound to an object from the moment Destroy is called on it.
+    void OnDestroyCalled() override;
 
 private:
     struct Slot;

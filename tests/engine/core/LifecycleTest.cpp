@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Runtime.h"
 
 using namespace engine;
@@ -158,4 +160,59 @@ TEST_F(LifecycleTest, SceneLoadDestroysEveryObjectAndKeepsStatics) {
     EXPECT_TRUE(rt.scene().roots().empty());
     EXPECT_EQ(g_calls, (std::vector<std::string>{"c.Update", "c.OnDisable", "c.OnDestroy"}));
     EXPECT_EQ(s_survivor, 42);
+}
+
+namespace {
+
+// Destroys its own object from Awake.
+class SelfDestroyer : public Probe {
+    ENGINE_COMPONENT(SelfDestroyer)
+protected:
+    void Awake() override {
+        Probe::Awake();
+        Destroy(gameObject());
+    }
+};
+
+}  // namespace
+
+TEST_F(LifecycleTest, DestroyedInItsAwakeAComponentGetsNeitherOnEnableNorStartWhicheverTheWay) {
+    ComponentRegistry::Add<SelfDestroyer>();
+    struct Case {
+        const char* way;
+        std::function<void()> build;
+    };
+    const Case cases[] = {
+        {"added to an active object",
+         [] { GameObject::Create("A").AddComponent<SelfDestroyer>(); }},
+        {"object activated",
+         [] {
+             GameObject& go = GameObject::Create("A");
+             go.SetActive(false);
+             go.AddComponent<SelfDestroyer>();
+             go.SetActive(true);
+         }},
+        {"parent activated",
+         [] {
+             GameObject& parent = GameObject::Create("P");
+             parent.SetActive(false);
+             GameObject::Create("A", &parent.transform()).AddComponent<SelfDestroyer>();
+             parent.SetActive(true);
+         }},
+        {"instantiated",
+         [] {
+             LoadContext ctx;
+             ctx.file = "inline";
+             auto t = Template::FromJson(
+                 Json::parse(R"({"name": "A", "components": [{"type": "SelfDestroyer"}]})"), ctx);
+             ASSERT_NE(Instantiate(*t), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        g_calls.clear();
+        c.build();
+        Frame();
+        EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Awake", "p.OnDestroy"})) << c.way;
+        EXPECT_EQ(GameObject::Find("A"), nullptr) << c.way;
+    }
 }

@@ -31,6 +31,7 @@ struct Owner : Behaviour {
         co_await yChild();
         finished = true;
     }
+    Routine yNothing() { co_return; }
     Routine yForever() {
         for (;;) {
             ++steps;
@@ -103,4 +104,28 @@ TEST_F(RoutineTest, StoppedByStopDeactivationAndDestruction) {
     Destroy(go);
     Frames(2);
     EXPECT_EQ(rt.routineCount(), 0u);
+}
+
+TEST_F(RoutineTest, IsRoutineRunningUntilItEndsOrIsStopped) {
+    const RoutineId scaled = owner.StartRoutine(owner.yScaled());
+    const RoutineId forever = owner.StartRoutine(owner.yForever());
+    Owner& other = GameObject::Create("Other").AddComponent<Owner>();
+    EXPECT_TRUE(owner.IsRoutineRunning(scaled));
+    EXPECT_TRUE(owner.IsRoutineRunning(forever));
+    EXPECT_FALSE(other.IsRoutineRunning(forever));  // ids belong to their owner
+    EXPECT_FALSE(owner.IsRoutineRunning(0));
+    Frames(31);
+    EXPECT_FALSE(owner.IsRoutineRunning(scaled));
+    owner.StopRoutine(forever);
+    EXPECT_FALSE(owner.IsRoutineRunning(forever));
+
+    const RoutineId deactivated = owner.StartRoutine(owner.yForever());
+    go.SetActive(false);
+    EXPECT_FALSE(owner.IsRoutineRunning(deactivated));
+}
+
+TEST_F(RoutineTest, ARoutineThatEndsBeforeItsFirstWaitIsNotRunning) {
+    const RoutineId id = owner.StartRoutine(owner.yNothing());
+    EXPECT_NE(id, 0u);
+    EXPECT_FALSE(owner.IsRoutineRunning(id));
 }

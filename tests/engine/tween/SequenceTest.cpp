@@ -239,6 +239,53 @@ TEST_F(SequenceTest, KillWithCompletionMovesEveryChildToItsEndInsideTheCall) {
     EXPECT_EQ(Tween::AliveCount(), 0);
 }
 
+TEST_F(SequenceTest, CompletingByKillRunsTheCallbacksThatPlayingToTheEndRuns) {
+    struct Case {
+        int loops;
+        LoopType type;
+        int framesBeforeKill;
+    };
+    const Case cases[] = {
+        {2, LoopType::Yoyo, 0},     {2, LoopType::Yoyo, 1},    {2, LoopType::Yoyo, 45},
+        {4, LoopType::Yoyo, 20},    {3, LoopType::Yoyo, 1},    {3, LoopType::Restart, 20},
+        {1, LoopType::Restart, 1},
+    };
+    struct Outcome {
+        std::vector<std::string> calls;
+        Vec3 position;
+    };
+    auto run = [&](const Case& c, bool kill) {
+        Outcome out;
+        GameObject& go = Make();
+        SequenceHandle s =
+            Tween::Sequence()
+                .Append(Tween::MoveX(go.transform(), 1.0f, 0.25f).OnComplete([&] {
+                    out.calls.push_back("x");
+                }))
+                .Append(Tween::MoveY(go.transform(), 1.0f, 0.25f).OnComplete([&] {
+                    out.calls.push_back("y");
+                }))
+                .SetLoops(c.loops, c.type)
+                .OnComplete([&] { out.calls.push_back("sequence"); });
+        Frames(c.framesBeforeKill);
+        if (kill) s.Kill(true);
+        Frames(40 * c.loops);
+        EXPECT_FALSE(s.IsActive());
+        out.position = go.transform().position();
+        Destroy(go);
+        return out;
+    };
+    for (const Case& c : cases) {
+        const Outcome played = run(c, false);
+        const Outcome killed = run(c, true);
+        const std::string label = std::to_string(c.loops) +
+                                  (c.type == LoopType::Yoyo ? " yoyo" : " restart") +
+                                  " loops, killed after " + std::to_string(c.framesBeforeKill);
+        EXPECT_EQ(killed.calls, played.calls) << label;
+        EXPECT_EQ(killed.position, played.position) << label;
+    }
+}
+
 TEST_F(SequenceTest, CompletingDuringTheLeadingIntervalStillReachesTheRelativeEndPose) {
     // The guard model's jump and spin, stopped with completion before it began.
     GameObject& model = Make("Model");

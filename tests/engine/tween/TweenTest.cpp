@@ -22,6 +22,19 @@ public:
     Color color{1.0f, 1.0f, 1.0f, 1.0f};
 };
 
+/// Destroys an object in its first Update.
+class Killer : public Behaviour {
+    ENGINE_COMPONENT(Killer)
+public:
+    GameObject* victim = nullptr;
+
+protected:
+    void Update() override {
+        if (victim) Destroy(*victim);
+        victim = nullptr;
+    }
+};
+
 class TweenValues : public test::TweenTest {};
 
 TEST_F(TweenValues, TransformTweensLandExactlyOnTheirEndValuesInTheLastFrame) {
@@ -382,18 +395,22 @@ TEST_F(TweenKill, AStaleHandleNeverTouchesTheTweenThatReusedItsSlot) {
     EXPECT_EQ(go.transform().position().y, 0.0f);
 }
 
-TEST_F(TweenKill, SceneUnloadKillsEverythingWithoutCompletion) {
+TEST_F(TweenKill, SceneUnloadKillsTheScenesTweensAndKeepsThoseWithoutATarget) {
     GameObject& go = Make();
-    int ran = 0;
-    Tween::MoveX(go.transform(), 1.0f, 1.0f).OnComplete([&] { ++ran; });
+    std::vector<std::string> ran;
+    Tween::MoveX(go.transform(), 1.0f, 1.0f).OnComplete([&] { ran.push_back("move"); });
+    Tween::Sequence()
+        .AppendInterval(0.2f)
+        .SetTarget(go)
+        .OnComplete([&] { ran.push_back("bound sequence"); });
     Tween::DelayedCall(
-        0.1f, [&] { ++ran; }, true);
-    Tween::Sequence().AppendInterval(0.5f).OnComplete([&] { ++ran; });
+        0.1f, [&] { ran.push_back("delayed call"); }, true);
+    Tween::Sequence().AppendInterval(0.5f).OnComplete([&] { ran.push_back("free sequence"); });
     Frames(1);
     rt.ReplaceScene("Next");
-    EXPECT_EQ(Tween::AliveCount(), 0);
+    EXPECT_EQ(Tween::AliveCount(), 2);
     Frames(60);
-    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(ran, (std::vector<std::string>{"delayed call", "free sequence"}));
 }
 
 // --- Time ---
@@ -480,6 +497,44 @@ TEST_F(TweenTargets, AComponentTargetAndASetTargetDelayedCallDieWithTheirObjects
     Frames(60);
     EXPECT_FALSE(later.IsActive());
     EXPECT_EQ(ran, 0);
+}
+
+TEST_F(TweenTargets, ADestroyedTargetsTweensStopAtTheDestroyCall) {
+    // Each tween would end in the next step; its target is destroyed before that step, in an
+    // Update or in an earlier tween's completion.
+    GameObject& a = Make("A");
+    GameObject& b = Make("B");
+    Fader& f = Make("C").AddComponent<Fader>();
+    std::vector<std::string> ran;
+    TweenHandle ta = Tween::MoveX(a.transform(), 1.0f, 0.09f).OnComplete([&] {
+        ran.push_back("a");
+    });
+    Tween::DelayedCall(0.09f, [&] {
+        ran.push_back("first");
+        Destroy(b);
+        Destroy(f);
+    });
+    TweenHandle tb = Tween::MoveX(b.transform(), 1.0f, 0.09f).OnComplete([&] {
+        ran.push_back("b");
+    });
+    TweenHandle tf = Tween::To(
+                         f, [&] { return f.alpha; }, [&](float v) { f.alpha = v; }, 0.0f, 0.09f)
+                         .OnComplete([&] { ran.push_back("f"); });
+    SequenceHandle sb = Tween::Sequence()
+                            .AppendInterval(0.09f)
+                            .SetTarget(b)
+                            .OnComplete([&] { ran.push_back("sequence"); });
+    Frames(5);
+    Make("Killer").AddComponent<Killer>().victim = &a;
+    Frames(1);
+    EXPECT_EQ(ran, (std::vector<std::string>{"first"}));
+    for (bool active : {ta.IsActive(), tb.IsActive(), tf.IsActive(), sb.IsActive()})
+        EXPECT_FALSE(active);
+
+    GameObject& d = Make("D");
+    TweenHandle td = Tween::MoveX(d.transform(), 1.0f, 1.0f);
+    Destroy(d);
+    EXPECT_FALSE(td.IsActive());  // at once, not at the end of the frame
 }
 
 TEST_F(TweenTargets, KillingWithCompletionAfterTheTargetDiedRunsNothing) {
