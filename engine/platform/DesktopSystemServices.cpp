@@ -83,6 +83,15 @@ int32_t DesktopSystemServices::ZoneOffsetMinutesAt(
 }
 
 Culture DesktopSystemServices::GetCulture() const {
+    // CLDR's data (through ICU) for the user's locale when ICU knows it, as in headless runs;
+    // the C library's locale data otherwise.
+    if (locale_t time = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0))) {
+        std::string name = LocaleName(LC_TIME, "LC_TIME", time);
+        freelocale(time);
+        name = name.substr(0, name.find_first_of(".@"));  // "de_DE.UTF-8" -> "de_DE"
+        if (!IsNeutralLocale(name))
+            if (std::optional<Culture> cldr = CultureForName(name)) return *cldr;
+    }
     Culture culture;
     if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
         if (locales[0].language && !IsNeutralLocale(locales[0].language))
