@@ -1,5 +1,8 @@
 #include "app/AppTypes.h"
 #include "app/host/Host.h"
+#include "common/regulation/RegulationTypes.h"
+#include "common/settings/FirstRunTypes.h"
+#include "common/ui/CommonUITypes.h"
 #include "engine/anim/AnimTypes.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/nav/NavTypes.h"
@@ -23,6 +26,9 @@ void RegisterAllTypes() {
     engine::RegisterAnimTypes();
     engine::RegisterUITypes();
     RegisterAppTypes();
+    RegisterCommonUITypes();
+    RegisterFirstRunTypes();
+    RegisterRegulationTypes();
     RegisterScreenTypes();
     RegisterStageTypes();
     RegisterGameCameraTypes();

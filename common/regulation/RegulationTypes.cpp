@@ -1,0 +1,13 @@
+#include "common/regulation/RegulationTypes.h"
+
+#include "common/regulation/CommonEmbeddedPage.h"
+#include "common/regulation/CommonSettingsWebViewPage.h"
+#include "common/regulation/CommonTermsofusePage.h"
+#include "engine/assets/ComponentRegistry.h"
+
+void RegisterRegulationTypes() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Add<CommonSettingsWebViewPage>();
+    ComponentRegistry::Add<CommonEmbeddedPage>();
+    ComponentRegistry::Add<CommonTermsofusePage>();
+}

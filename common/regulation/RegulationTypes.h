@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the settings menu's and the document pages' components.
+void RegisterRegulationTypes();

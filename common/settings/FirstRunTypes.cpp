@@ -1,0 +1,24 @@
+#include "common/settings/FirstRunTypes.h"
+
+#include "common/settings/UserInitialSettingsDrumRoll.h"
+#include "common/settings/UserInitialSettingsManager.h"
+#include "common/settings/UserInitialSettingsPage.h"
+#include "common/settings/UserInitialSettingsProgressCircle.h"
+#include "common/settings/UserInitialSettingsSelectGlossaryText.h"
+#include "engine/assets/ComponentRegistry.h"
+
+void RegisterFirstRunTypes() {
+    using engine::ComponentRegistry;
+    ComponentRegistry::Add<UserInitialSettingsManager>();
+    ComponentRegistry::Add<UserInitialSettingsProgressCircle>();
+    ComponentRegistry::Add<UserInitialSettingsSelectGlossaryText>();
+    ComponentRegistry::Add<UserInitialSettingsSelectCountry>();
+    ComponentRegistry::Add<UserInitialSettingsSelectUSState>();
+    ComponentRegistry::Add<UserInitialSettingsSelectBirthDay>();
+    ComponentRegistry::Add<UserInitialSettingsTermsofusePage>();
+    ComponentRegistry::Add<UserInitialSettingsPrivacyPolicyPage>();
+    ComponentRegistry::Add<UserInitialSettingsStateDrumRoll>();
+    ComponentRegistry::Add<UserInitialSettingsStateDrumRollYear>();
+    ComponentRegistry::Add<UserInitialSettingsStateDrumRollMonth>();
+    ComponentRegistry::Add<UserInitialSettingsStateDrumRollDay>();
+}

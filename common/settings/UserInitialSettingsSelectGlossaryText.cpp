@@ -1,0 +1,26 @@
+#include "common/settings/UserInitialSettingsSelectGlossaryText.h"
+
+#include "common/settings/CommonSettingsSaveData.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+
+void UserInitialSettingsSelectGlossaryText::Reflect(engine::Reflector& r) {
+    Behaviour::Reflect(r);
+    r.Field("m_glossary", m_glossary);
+}
+
+void UserInitialSettingsSelectGlossaryText::Set() {
+    auto define = UserInitialSettingsDefine::instance();
+    if (!define) return;  // the asset store has said why
+    const auto& sheet = define->glossaryInfo().GlossarySheet;
+    const auto row = static_cast<size_t>(m_glossary);
+    if (row >= sheet.size()) {
+        engine::Log::Line("UserInitialSettingsSelectGlossaryText '", gameObject().path(),
+                          "': text key ", static_cast<int>(m_glossary),
+                          " has no row in the glossary sheet; the authored text stays");
+        return;
+    }
+    if (auto* label = gameObject().GetComponent<engine::Text>())
+        label->SetText(sheet[row].Text(CommonSettingsSaveData::s_language));
+}

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the shared layer's UI utilities.
+void RegisterCommonUITypes();
