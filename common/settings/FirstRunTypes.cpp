@@ -1,5 +1,7 @@
 #include "common/settings/FirstRunTypes.h"
 
+#include "common/settings/MyScroll.h"
+#include "common/settings/UserInitialSettingsDate.h"
 #include "common/settings/UserInitialSettingsDrumRoll.h"
 #include "common/settings/UserInitialSettingsManager.h"
 #include "common/settings/UserInitialSettingsPage.h"
@@ -21,4 +23,6 @@ void RegisterFirstRunTypes() {
     ComponentRegistry::Add<UserInitialSettingsStateDrumRollYear>();
     ComponentRegistry::Add<UserInitialSettingsStateDrumRollMonth>();
     ComponentRegistry::Add<UserInitialSettingsStateDrumRollDay>();
+    ComponentRegistry::Add<UserInitialSettingsDate>();
+    ComponentRegistry::Add<MyScroll>();
 }

@@ -117,18 +117,19 @@ void UserInitialSettingsDrum::PlaceContent() {
     rect->SetAnchoredPosition({at.x, kRowHeight * static_cast<float>(m_num) - kRowHeight});
 }
 
-void UserInitialSettingsDrum::Align() {
-    engine::ScrollRect* view = scrollView();
-    if (!view) return;
-    const float p = std::clamp(view->verticalNormalizedPosition(), 0.0f, 1.0f);
-    if (m_max <= 0.0f) {
+int32_t UserInitialSettingsDrum::Settle(engine::ScrollRect& view, float max) {
+    const float p = std::clamp(view.verticalNormalizedPosition(), 0.0f, 1.0f);
+    if (max <= 0.0f) {
         // A single row has nowhere to go; the ratio below would divide by zero.
-        m_num = 0;
-        view->SetVerticalNormalizedPosition(1.0f);
-        return;
+        view.SetVerticalNormalizedPosition(1.0f);
+        return 0;
     }
-    m_num = static_cast<int32_t>(RoundHalfEven(m_max - p * m_max));
-    view->SetVerticalNormalizedPosition(RoundHalfEven(p * m_max) / m_max);
+    view.SetVerticalNormalizedPosition(RoundHalfEven(p * max) / max);
+    return static_cast<int32_t>(RoundHalfEven(max - p * max));
+}
+
+void UserInitialSettingsDrum::Align() {
+    if (engine::ScrollRect* view = scrollView()) m_num = Settle(*view, m_max);
 }
 
 void UserInitialSettingsDrum::snap() {

@@ -51,6 +51,9 @@ public:
 
     /// Round to nearest, halves to the even neighbour (2.5 → 2, 3.5 → 4).
     static float RoundHalfEven(float value);
+    /// Settles `view` on a whole row of a list whose highest row index is `max` and returns that
+    /// row (0 = top). A single row (max 0) rests at the top.
+    static int32_t Settle(engine::ScrollRect& view, float max);
 
 protected:
     void Update() override;
