@@ -9,6 +9,7 @@
 //
 // Main thread only; callbacks arrive on the main thread.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -67,7 +68,8 @@ protected:
     void SetLogLevel(int32_t level, bool allowSuppress);
 
 private:
-    int32_t m_logLevel = static_cast<int32_t>(LogLevel::Info);
+    /// Read by backends' own threads too.
+    std::atomic<int32_t> m_logLevel{static_cast<int32_t>(LogLevel::Info)};
 };
 
 }  // namespace engine

@@ -1,0 +1,245 @@
+// The desktop attribution client against a loopback collector: durable outbox, order, retries,
+// refusals, a collector that is down, and kills of the process while it sends.
+#include "engine/platform/DesktopAttributionSdk.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "LoopbackCollector.h"
+#include "ScratchDir.h"
+
+extern char** environ;
+
+namespace {
+
+using engine::AttributionConfig;
+using engine::DesktopAttributionSdk;
+using engine::test::LoopbackCollector;
+
+constexpr const char* kChildVariable = "TIPTOE_ATTRIBUTION_CHILD";
+
+AttributionConfig Config() {
+    AttributionConfig c;
+    c.appToken = "apptoken1234";
+    c.environment = 0;
+    return c;
+}
+
+std::unique_ptr<DesktopAttributionSdk> Client(const std::filesystem::path& file,
+                                              const std::string& endpoint) {
+    DesktopAttributionSdk::Options o;
+    o.file = file;
+    o.endpoint = endpoint;
+    o.retryBaseSeconds = 0.01;  // quick retries, so that the tests stay short
+    o.retryMaxSeconds = 0.1;
+    o.timeoutSeconds = 5;
+    return DesktopAttributionSdk::Open(o);
+}
+
+class DesktopAttributionSdkTest : public ::testing::Test {
+protected:
+    engine::test::ScratchDir dir;
+    engine::test::QuietLog log;
+    std::filesystem::path file() const { return dir / "attribution.db"; }
+};
+
+TEST_F(DesktopAttributionSdkTest, EventsTrackedWhileTheCollectorIsDownArriveOnceItIsUp) {
+    LoopbackCollector collector;
+    collector.Stop();
+    auto sdk = Client(file(), collector.url());
+    sdk->Start(Config());
+    for (const char* token : {"aaa111", "bbb222", "ccc333"}) sdk->TrackEvent(token);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several refused attempts
+    EXPECT_EQ(sdk->QueuedEvents(), 3);
+
+    collector.Restart();
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    EXPECT_EQ(collector.acceptedTokens(), (std::vector<std::string>{"aaa111", "bbb222", "ccc333"}));
+}
+
+TEST_F(DesktopAttributionSdkTest, AThousandQueuedEventsDrainInOrder) {
+    LoopbackCollector collector;
+    auto sdk = Client(file(), collector.url());
+    std::vector<std::string> tokens;
+    // Tracked before the start: kept, and sent once the client has started.
+    for (int i = 0; i < 1000; ++i) {
+        tokens.push_back("e" + std::to_string(i));
+        sdk->TrackEvent(tokens.back());
+    }
+    EXPECT_EQ(sdk->QueuedEvents(), 1000);
+    EXPECT_TRUE(collector.accepted().empty());
+    sdk->Start(Config());
+    ASSERT_TRUE(sdk->WaitUntilSent(120));
+    EXPECT_EQ(collector.acceptedTokens(), tokens);
+}
+
+TEST_F(DesktopAttributionSdkTest, ServerErrorsAreRetriedAndRefusalsDroppedWithOneLine) {
+    LoopbackCollector collector;
+    collector.Script("first1", {500, 503});
+    collector.Script("second", {400});
+    auto sdk = Client(file(), collector.url());
+    sdk->Start(Config());
+    for (const char* token : {"first1", "second", "third3"}) sdk->TrackEvent(token);
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    EXPECT_EQ(collector.acceptedTokens(), (std::vector<std::string>{"first1", "third3"}));
+    EXPECT_EQ(collector.attempts("first1"), 3);
+    EXPECT_EQ(collector.attempts("second"), 1);
+    EXPECT_EQ(engine::Log::Count("refused with HTTP 400; dropped"), 1u);
+    EXPECT_EQ(engine::Log::Count("'second'"), 1u);
+}
+
+TEST_F(DesktopAttributionSdkTest, EachPostCarriesTheConfigurationAndNoSecretParts) {
+    LoopbackCollector collector;
+    auto sdk = Client(file(), collector.url());
+    EXPECT_EQ(sdk->DeviceId(), "") << "no identifier before the first start";
+    AttributionConfig config = Config();
+    config.hasAppSecret = true;
+    config.appSecret = {42, 111111111111, 222222222222, 333333333333, 444444444444};
+    sdk->Start(config);
+    sdk->TrackEvent("lnch01");
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    const auto accepted = collector.accepted();
+    ASSERT_EQ(accepted.size(), 1u);
+    const nlohmann::json& body = accepted[0].body;
+    EXPECT_EQ(body["app_token"], "apptoken1234");
+    EXPECT_EQ(body["environment"], "sandbox");
+    EXPECT_EQ(body["event_token"], "lnch01");
+    EXPECT_EQ(body["device_id"], sdk->DeviceId());
+    EXPECT_EQ(body["event_id"].get<std::string>().size(), 36u);
+    EXPECT_EQ(body["created_at"].get<std::string>().back(), 'Z');
+    EXPECT_EQ(body["app_secret_id"], 42);
+    EXPECT_EQ(body.dump().find("111111111111"), std::string::npos);
+}
+
+TEST_F(DesktopAttributionSdkTest, WithoutAnEndpointEventsStayQueuedAcrossRestarts) {
+    std::string id;
+    {
+        auto sdk = Client(file(), "");
+        EXPECT_EQ(engine::Log::Count("Attribution: no endpoint in the SDK settings; events stay "
+                                     "queued"),
+                  1u);
+        sdk->Start(Config());
+        id = sdk->DeviceId();
+        EXPECT_EQ(id.size(), 36u);
+        sdk->TrackEvent("kept01");
+        sdk->TrackEvent("kept02");
+    }
+    LoopbackCollector collector;
+    auto sdk = Client(file(), collector.url());
+    EXPECT_EQ(sdk->DeviceId(), id) << "kept in the client's own file";
+    EXPECT_EQ(sdk->QueuedEvents(), 2);
+    sdk->Start(Config());
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    EXPECT_EQ(collector.acceptedTokens(), (std::vector<std::string>{"kept01", "kept02"}));
+}
+
+TEST_F(DesktopAttributionSdkTest, SuppressSilencesTheClientsOwnLines) {
+    auto sdk = Client(file(), "");
+    AttributionConfig config = Config();
+    config.logLevel = 7;
+    config.allowSuppressLogLevel = true;
+    engine::Log::ClearTail();
+    sdk->Start(config);
+    sdk->RequestTrackingAuthorization([](int) { FAIL() << "no answer on desktop"; });
+    EXPECT_EQ(engine::Log::Count("Attribution:"), 0u);
+}
+
+// --- Kills while sending ----------------------------------------------------------------------
+
+// Runs only inside a child started by the kill test: tracks numbered events as fast as it can
+// and says on standard output which TrackEvent calls have returned, until it is killed.
+TEST(AttributionKillChild, DISABLED_TracksUntilKilled) {
+    const char* spec = std::getenv(kChildVariable);
+    if (!spec) GTEST_SKIP() << "started only by the kill test";
+    engine::Log::SetEchoToStderr(false);
+    const std::string s = spec;  // "<file>|<endpoint>|<prefix>"
+    const size_t a = s.find('|'), b = s.find('|', a + 1);
+    auto sdk = Client(s.substr(0, a), s.substr(a + 1, b - a - 1));
+    sdk->Start(Config());
+    for (int i = 0;; ++i) {
+        const std::string token = s.substr(b + 1) + "-" + std::to_string(i);
+        sdk->TrackEvent(token);
+        std::printf("tracked %s\n", token.c_str());
+        std::fflush(stdout);
+        std::this_thread::sleep_for(std::chrono::microseconds(300));
+    }
+}
+
+/// Starts the child above; its standard output comes through `out`.
+pid_t SpawnChild(const std::string& spec, int& out) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    env.push_back(std::string(kChildVariable) + "=" + spec);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = "/proc/self/exe", filter = "--gtest_filter=AttributionKillChild.*",
+                disabled = "--gtest_also_run_disabled_tests", quiet = "--gtest_brief=1";
+    char* argv[] = {exe.data(), filter.data(), disabled.data(), quiet.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    out = fds[0];
+    return pid;
+}
+
+TEST_F(DesktopAttributionSdkTest, KillsWhileSendingLoseNothingAndDuplicateNothing) {
+    LoopbackCollector collector;
+    std::set<std::string> tracked;
+    std::mt19937 random(12345);
+    constexpr int kKills = 50;
+    for (int run = 0; run < kKills; ++run) {
+        int out = -1;
+        const pid_t pid =
+            SpawnChild(file().string() + "|" + collector.url() + "|r" + std::to_string(run), out);
+        ASSERT_GT(pid, 0);
+        FILE* lines = fdopen(out, "r");
+        char line[256];
+        // Once the child is tracking (and so sending), kill it a random moment later.
+        ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 40000)(random)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        do {
+            std::string l = line;
+            if (l.rfind("tracked ", 0) == 0 && l.back() == '\n')
+                tracked.insert(l.substr(8, l.size() - 9));
+        } while (std::fgets(line, sizeof line, lines));
+        std::fclose(lines);
+    }
+    // A last run with nobody killing it empties the outbox.
+    auto sdk = Client(file(), collector.url());
+    sdk->Start(Config());
+    ASSERT_TRUE(sdk->WaitUntilSent(120));
+
+    std::map<std::string, int> accepted;  // token → accepted event ids
+    for (const auto& a : collector.accepted()) ++accepted[a.token];
+    for (const auto& [token, ids] : accepted) EXPECT_EQ(ids, 1) << token << " accepted twice";
+    size_t missing = 0;
+    for (const auto& token : tracked) missing += accepted.count(token) ? 0 : 1;
+    EXPECT_EQ(missing, 0u) << "of " << tracked.size() << " tracked events";
+    EXPECT_GT(tracked.size(), static_cast<size_t>(kKills));
+    RecordProperty("tracked", static_cast<int>(tracked.size()));
+    RecordProperty("resends", collector.resends());
+}
+
+}  // namespace
