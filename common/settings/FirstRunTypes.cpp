@@ -14,6 +14,7 @@ void RegisterFirstRunTypes() {
     ComponentRegistry::Add<UserInitialSettingsManager>();
     ComponentRegistry::Add<UserInitialSettingsProgressCircle>();
     ComponentRegistry::Add<UserInitialSettingsSelectGlossaryText>();
+    ComponentRegistry::Add<UserInitialSettingsSelectCountryText>();
     ComponentRegistry::Add<UserInitialSettingsSelectCountry>();
     ComponentRegistry::Add<UserInitialSettingsSelectUSState>();
     ComponentRegistry::Add<UserInitialSettingsSelectBirthDay>();

@@ -43,6 +43,9 @@ void UserInitialSettingsPage::Start() {
     std::vector<UserInitialSettingsSelectGlossaryText*> labels;
     gameObject().GetComponentsInChildren(labels);
     for (UserInitialSettingsSelectGlossaryText* label : labels) label->Set();
+    std::vector<UserInitialSettingsSelectCountryText*> countries;
+    gameObject().GetComponentsInChildren(countries);
+    for (UserInitialSettingsSelectCountryText* label : countries) label->Set();
 }
 
 UserInitialSettingsManager* UserInitialSettingsPage::manager() const {

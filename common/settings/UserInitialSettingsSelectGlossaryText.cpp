@@ -24,3 +24,19 @@ void UserInitialSettingsSelectGlossaryText::Set() {
     if (auto* label = gameObject().GetComponent<engine::Text>())
         label->SetText(sheet[row].Text(CommonSettingsSaveData::s_language));
 }
+
+void UserInitialSettingsSelectCountryText::Reflect(engine::Reflector& r) {
+    Behaviour::Reflect(r);
+    r.Field("m_country", m_country);
+}
+
+void UserInitialSettingsSelectCountryText::Set() {
+    auto define = UserInitialSettingsDefine::instance();
+    if (!define) return;
+    const auto& rows = define->countryInfo().CountryInfos;
+    const auto row = static_cast<size_t>(m_country);
+    if (row >= rows.size()) return;
+    const std::string& name = rows[row].Name(CommonSettingsSaveData::s_language);
+    if (auto* label = gameObject().GetComponent<engine::Text>())
+        label->SetText(name.empty() ? rows[row].english : name);
+}

@@ -1,7 +1,9 @@
 #pragma once
-// UserInitialSettingsSelectGlossaryText: turns the label on its object into the text of one
-// glossary key in the stored language (CommonSettingsSaveData::s_language). The first-run pages
-// call Set once, when a page first starts; the text is not refreshed afterwards.
+// Labels of the first-run pages whose text comes from the definition asset's sheets in the stored
+// language (CommonSettingsSaveData::s_language):
+//   UserInitialSettingsSelectGlossaryText  a glossary key's text
+//   UserInitialSettingsSelectCountryText   a country's name from the country sheet
+// The pages call Set once, when a page first starts; the text is not refreshed afterwards.
 #include "common/settings/UserInitialSettingsDefine.h"
 #include "engine/core/Behaviour.h"
 
@@ -21,4 +23,16 @@ public:
 private:
     /// The label's key, authored in the page design.
     UserInitialSettingsDefine::Glossary m_glossary = UserInitialSettingsDefine::Glossary::Terms_of_Use;
+};
+
+class UserInitialSettingsSelectCountryText : public engine::Behaviour {
+    ENGINE_COMPONENT(UserInitialSettingsSelectCountryText)
+public:
+    /// Sets the Text of this object to the country sheet's name of m_country in the stored
+    /// language's column; an empty cell falls back to the English name.
+    void Set();
+    void Reflect(engine::Reflector& r) override;
+
+private:
+    UserInitialSettingsDefine::Country m_country = UserInitialSettingsDefine::Country::UnitedStates;
 };
