@@ -14,6 +14,6 @@ int RunHost(const std::vector<std::string>& args);
 void RegisterAllTypes();
 
 /// The scene a plain start opens.
-inline constexpr const char* kFirstScene = "Empty";
+inline constexpr const char* kFirstScene = "Splash";
 
 }  // namespace tiptoe
