@@ -1,0 +1,82 @@
+#pragma once
+// Test support for the world side of the game: a runtime with the host's component types, the
+// bundled assets (or a scratch asset folder of the test's own), quiet logging, and frame steps.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/WorkLumo10.h"
+#include "app/WorkMainGame.h"
+#include "app/host/Host.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PlatformRecord.h"
+#include "engine/platform/ScratchDir.h"
+
+namespace game::test {
+
+class WorldFixture : public ::testing::Test {
+protected:
+    static constexpr float kStep = 1.0f / 60.0f;
+
+    WorldFixture() {
+        engine::Log::SetEchoToStderr(false);
+        engine::Log::ClearTail();
+        engine::Input::Reset();
+        engine::PlatformRecord::Clear();
+        tiptoe::RegisterAllTypes();
+        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::ClearCache();
+        WorkMainGame::Init();
+        WorkLumo10::SetStageNo(0);
+    }
+    ~WorldFixture() override {
+        WorkMainGame::Init();
+        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::ClearCache();
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    /// Switches to an asset folder of the test's own that starts with copies of the bundled
+    /// assets named in `copies`; WriteAsset adds or replaces files.
+    void UseScratchAssets(std::initializer_list<const char*> copies = {}) {
+        const std::filesystem::path root = scratch.path() / "assets";
+        for (const char* resource : copies) {
+            const auto from = std::filesystem::path(TIPTOE_ASSET_DIR) / (std::string(resource) + ".json");
+            const auto to = root / (std::string(resource) + ".json");
+            std::filesystem::create_directories(to.parent_path());
+            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+        }
+        engine::AssetStore::SetRoot(root);
+        engine::AssetStore::ClearCache();
+    }
+    void WriteAsset(const std::string& resourcePath, const std::string& json) {
+        const auto file = engine::AssetStore::root() / (resourcePath + ".json");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << json;
+    }
+
+    void Run(int frames, float dt = kStep) {
+        for (int i = 0; i < frames; ++i) rt.RunFrame(dt);
+    }
+    /// Whole frames of `dt` for `seconds`.
+    void RunFor(float seconds, float dt = kStep) { Run(static_cast<int>(seconds / dt + 0.5f), dt); }
+
+    engine::test::ScratchDir scratch;
+    engine::Runtime rt;
+};
+
+inline void ExpectNear(const engine::Vec3& actual, const engine::Vec3& expected,
+                       float tolerance = 1e-3f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+}  // namespace game::test
