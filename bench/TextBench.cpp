@@ -36,3 +36,52 @@ BENCHMARK_CAPTURE(BM_TextShapeParagraph, cold, false)->Unit(benchmark::kMicrosec
 BENCHMARK_CAPTURE(BM_TextShapeParagraph, cached, true)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// A 500-character Japanese paragraph, built from sentences with kanji, kana, "、" and "。",
+// wrapped in a 600 px box at 24 px, shaped from scratch each time: the paragraph's UAX #14 break
+// opportunities and the greedy line fill are the part measured beyond shaping.
+std::string JapaneseParagraph() {
+    const char32_t* sentences[] = {
+        U"吾輩は猫である。", U"名前はまだ無い。", U"どこで生れたか、とんと見当がつかぬ。",
+        U"何でも薄暗いじめじめした所でニャーニャー泣いていた事だけは記憶している。",
+        U"警備員の目を盗んで、静かに宝物庫へ向かおう。"};
+    std::u32string text;
+    for (std::size_t i = 0; text.size() < 500; ++i) text += sentences[i % 5];
+    text.resize(500);
+    std::string utf8;
+    for (char32_t c : text) {
+        if (c < 0x80) {
+            utf8 += static_cast<char>(c);
+        } else if (c < 0x800) {
+            utf8 += static_cast<char>(0xC0 | (c >> 6));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            utf8 += static_cast<char>(0xE0 | (c >> 12));
+            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            utf8 += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return utf8;
+}
+
+void BM_TextWrapParagraph(benchmark::State& state) {
+    engine::TextShaper shaper(engine::FontLibrary::Shared());
+    const std::string text = JapaneseParagraph();
+    engine::TextStyle style;
+    style.language = "ja";
+    style.pixelSize = 24.0f;
+    style.wrap = true;
+    style.boxWidth = 600.0f;
+    const auto first = shaper.Shape(text, style);  // faces and the break rules load once
+    state.counters["lines"] = static_cast<double>(first->lines.size());
+    for (auto _ : state) {
+        shaper.ClearCache();
+        benchmark::DoNotOptimize(shaper.Shape(text, style));
+    }
+}
+
+BENCHMARK(BM_TextWrapParagraph)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

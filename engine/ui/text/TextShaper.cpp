@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/ui/text/LineBreaker.h"
 #include "engine/ui/text/ShapingFonts.h"
 #include "engine/ui/text/Unicode.h"
 
@@ -44,7 +45,7 @@ struct Cluster {
     uint32_t last = 0;
     int64_t width26 = 0;
     bool space = false;        // made only of break spaces: may hang past the box
-    bool breakBefore = false;  // a line may start here
+    bool breakBefore = false;  // a line may start here (UAX #14)
 };
 
 int64_t Width26(const std::vector<RawGlyph>& glyphs) {
@@ -71,10 +72,12 @@ bool ResetsAtLineEnd(FriBidiCharType type) {
 // Builds one layout. Lives for one Shape call.
 class LayoutBuilder {
 public:
-    LayoutBuilder(FontLibrary& fonts, text_detail::ShapingFonts& shaping, hb_buffer_t* buffer,
-                  std::string_view text, const TextStyle& style, std::span<const TextSpan> spans)
+    LayoutBuilder(FontLibrary& fonts, text_detail::ShapingFonts& shaping,
+                  text_detail::LineBreaker& breaker, hb_buffer_t* buffer, std::string_view text,
+                  const TextStyle& style, std::span<const TextSpan> spans)
         : m_fonts(fonts),
           m_shaping(shaping),
+          m_breaker(breaker),
           m_buffer(buffer),
           m_text(text),
           m_style(style),
@@ -311,7 +314,7 @@ private:
     }
 
     std::vector<Cluster> MakeClusters(uint32_t begin, uint32_t end,
-                                      const std::vector<RawGlyph>& glyphs) const {
+                                      const std::vector<RawGlyph>& glyphs) {
         const uint32_t len = end - begin;
         std::vector<int64_t> width(len, 0);
         std::vector<uint8_t> starts(len, 0);
@@ -337,22 +340,12 @@ private:
                 cluster.space = cluster.space && text_detail::IsBreakSpace(c);
             }
         }
+        // Break opportunities by UAX #14 for the label's language; a space run is never a line
+        // start (it hangs at the end of the line before).
+        m_breaker.Find(std::span<const char32_t>(Cps()).subspan(begin, len), m_tag, m_breaks);
         for (std::size_t k = 1; k < clusters.size(); ++k) {
             Cluster& cur = clusters[k];
-            const Cluster& prev = clusters[k - 1];
-            const char32_t p = Cps()[prev.last];
-            const char32_t c = Cps()[cur.first];
-            if (cur.space) {
-                cur.breakBefore = false;
-            } else if (prev.space) {
-                cur.breakBefore = true;
-            } else if (text_detail::NoBreakAfter(p) || text_detail::NoBreakBefore(c)) {
-                cur.breakBefore = false;
-            } else if (text_detail::IsCjk(p) || text_detail::IsCjk(c)) {
-                cur.breakBefore = true;
-            } else {
-                cur.breakBefore = text_detail::IsBreakHyphen(p) && k >= 2 && !clusters[k - 2].space;
-            }
+            cur.breakBefore = !cur.space && m_breaks[cur.first - begin] != 0;
         }
         return clusters;
     }
@@ -529,6 +522,7 @@ private:
 
     FontLibrary& m_fonts;
     text_detail::ShapingFonts& m_shaping;
+    text_detail::LineBreaker& m_breaker;
     hb_buffer_t* m_buffer;
     std::string_view m_text;
     const TextStyle& m_style;
@@ -554,6 +548,7 @@ private:
     // Scratch for one paragraph or line:
     std::vector<FriBidiBracketType> m_brackets;
     std::vector<FriBidiLevel> m_lineLevels;
+    std::vector<uint8_t> m_breaks;  // a line may start at this code point of the paragraph
     std::vector<Run> m_runs;
     std::vector<ShapedLine> m_lines;
 };
@@ -571,6 +566,7 @@ struct TextShaper::State {
     explicit State(FontLibrary& fonts) : shaping(fonts), buffer(hb_buffer_create()) {}
     ~State() { hb_buffer_destroy(buffer); }
     text_detail::ShapingFonts shaping;
+    text_detail::LineBreaker breaker;  // one ICU line iterator per language, reused
     hb_buffer_t* buffer;
 
     using Entry = std::pair<std::string, std::shared_ptr<const TextLayout>>;
@@ -633,7 +629,8 @@ std::shared_ptr<const TextLayout> TextShaper::Shape(std::string_view text, const
     }
     ++cache.misses;
     std::shared_ptr<const TextLayout> layout =
-        LayoutBuilder(m_fonts, cache.shaping, cache.buffer, text, style, spans).Build();
+        LayoutBuilder(m_fonts, cache.shaping, cache.breaker, cache.buffer, text, style, spans)
+            .Build();
     if (cache.capacity == 0) return layout;
     if (cache.entries.size() >= cache.capacity) {
         cache.index.erase(std::string_view(cache.entries.back().first));

@@ -8,9 +8,11 @@
 // - Direction: each paragraph ('\n', U+2028, U+2029 end one) resolves its base direction from
 //   its first strong character (or takes the style's); bidirectional runs are reordered per line
 //   and Arabic is joined.
-// - Lines: with wrap on, lines break after spaces (which hang and are not drawn), between CJK
-//   characters (except before closing or after opening punctuation), after a hyphen that follows
-//   a word, and, when one word is wider than the box, between clusters. A cluster is never split.
+// - Lines: with wrap on, lines break where the Unicode line breaking algorithm (UAX #14, ICU's
+//   rules for the style's language) allows: after spaces (which hang and are not drawn),
+//   between ideographs but never before closing marks such as "。" and "、", after hyphens and
+//   after "/" in addresses. When no opportunity fits (one word wider than the box), the line
+//   breaks between clusters instead. A cluster is never split.
 // - Alignment inside the style's rectangle, line height from the primary face's metrics.
 // - Rich text: spans give bold faces, colours and link indices per byte range.
 //

@@ -1,6 +1,7 @@
 #pragma once
 // Text helpers private to engine/ui/text: UTF-8 decoding that never fails, and the few character
-// classes that line breaking and face selection need. Not part of the public API.
+// classes that line layout and face selection need (break opportunities: LineBreaker.h). Not
+// part of the public API.
 #include <hb.h>
 
 #include <cstdint>
@@ -22,14 +23,9 @@ void DecodeUtf8(std::string_view text, DecodedText& out);
 /// Space-like characters after which a line may break; they hang at the end of a wrapped line.
 /// No-break spaces are not among them.
 bool IsBreakSpace(char32_t c);
-/// Ideographs, kana, Hangul, CJK punctuation and full-width forms: a line may break between two.
+/// Ideographs, kana, Hangul, CJK punctuation and full-width forms: shaping never looks across
+/// a line break between two of them.
 bool IsCjk(char32_t c);
-/// Closing punctuation, small kana and the like, which must not start a line.
-bool NoBreakBefore(char32_t c);
-/// Opening brackets and quotes, which must not end a line.
-bool NoBreakAfter(char32_t c);
-/// Hyphens and dashes after which a line may break when a word precedes them.
-bool IsBreakHyphen(char32_t c);
 /// Combining marks, joiners and variation selectors: they belong to the preceding character's
 /// face so that fallback never splits a cluster.
 bool ExtendsCluster(char32_t c);
