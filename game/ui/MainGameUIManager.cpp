@@ -1,6 +1,7 @@
 #include "game/ui/MainGameUIManager.h"
 
 #include "common/ads/LumoCommonDefine.h"
+#include "common/settings/UserInitialSettingsManager.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -61,9 +62,8 @@ void MainGameUIManager::DrawTitle() {
 }
 
 void MainGameUIManager::UserInitialSetting(Callback callbackInitAdjust) {
-    // The first-run flow's template carries a screen with a finish callback; it calls back and
-    // destroys itself when done.
-    MainGamePlainScreen* flow = CreateScreen<MainGamePlainScreen>(
+    // The flow calls back and destroys itself when done.
+    UserInitialSettingsManager* flow = CreateScreen<UserInitialSettingsManager>(
         m_userInitialSettingPrefab, transform(), "m_userInitialSettingPrefab");
     if (!flow) {
         // Nothing to wait for: hand control straight back so the title takes taps again.
