@@ -20,6 +20,8 @@ struct InputState {
     Vec2 leftStick{0.0f};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::vector<PointerSample> samples;
+    float wheel = 0.0f;
+    bool claimed = false;  ///< an overlay took this frame's input (ClaimForOverlay)
 };
 
 InputState& S() {
@@ -47,31 +49,43 @@ std::string_view KeyName(Key key) {
 }
 
 bool Input::GetMouseButtonDown() {
-    return S().down;
+    return !S().claimed && S().down;
 }
 bool Input::GetMouseButton() {
-    return S().held;
+    return !S().claimed && S().held;
 }
 bool Input::GetMouseButtonUp() {
-    return S().up;
+    return !S().claimed && S().up;
 }
 Vec2 Input::mousePosition() {
     return S().position;
 }
 bool Input::GetKeyDown(Key key) {
-    return S().keyDown[Index(key)];
+    return !S().claimed && S().keyDown[Index(key)];
 }
 bool Input::GetKeyUp(Key key) {
-    return S().keyUp[Index(key)];
+    return !S().claimed && S().keyUp[Index(key)];
 }
 bool Input::GetKey(Key key) {
-    return S().keyHeld[Index(key)];
+    return !S().claimed && S().keyHeld[Index(key)];
 }
 const std::vector<PointerSample>& Input::pointerSamples() {
     return S().samples;
 }
 Vec2 Input::screenSize() {
     return S().screen;
+}
+float Input::wheelDelta() {
+    return S().claimed ? 0.0f : S().wheel;
+}
+
+void Input::ClaimForOverlay(std::vector<PointerSample> leftForUi) {
+    S().samples = std::move(leftForUi);
+    S().claimed = true;
+}
+
+bool Input::claimedByOverlay() {
+    return S().claimed;
 }
 
 Vec2 Input::gamepadLeftStick() {
@@ -84,6 +98,8 @@ void Input::BeginFrame() {
     s.keyDown.fill(false);
     s.keyUp.fill(false);
     s.samples.clear();
+    s.wheel = 0.0f;
+    s.claimed = false;
 }
 
 void Input::PointerDown(Vec2 position) {
@@ -118,6 +134,10 @@ void Input::KeyUp(Key key) {
     InputState& s = S();
     if (s.keyHeld[Index(key)]) s.keyUp[Index(key)] = true;
     s.keyHeld[Index(key)] = false;
+}
+
+void Input::Wheel(float notches) {
+    S().wheel += notches;
 }
 
 void Input::SetScreenSize(Vec2 size) {

@@ -99,6 +99,15 @@ public:
     static const std::vector<PointerSample>& pointerSamples();
     /// Screen size in pixels, as the host last reported it.
     static Vec2 screenSize();
+    /// Wheel notches turned during this frame; positive away from the user (scroll up).
+    static float wheelDelta();
+
+    // --- Overlays (the in-app web view) ---
+    /// A layer drawn over everything takes this frame's input: until the next BeginFrame,
+    /// pointerSamples() returns `leftForUi` (what the overlay did not take, for the UI), and the
+    /// game's queries (buttons, keys, wheel) report nothing pressed, held or released.
+    static void ClaimForOverlay(std::vector<PointerSample> leftForUi);
+    static bool claimedByOverlay();
     /// A gamepad's left stick, each axis -1..1 with +y pushed away from the player; (0, 0)
     /// with no pad. Held state, fed by the window backend.
     static Vec2 gamepadLeftStick();
@@ -110,6 +119,7 @@ public:
     static void PointerUp();
     static void KeyDown(Key key);
     static void KeyUp(Key key);
+    static void Wheel(float notches);
     static void SetScreenSize(Vec2 size);
     static void SetGamepadLeftStick(Vec2 stick);
     static void Reset();

@@ -317,6 +317,11 @@ bool SdlWindow::PumpEvents() {
                 Input::PointerMove(toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
                 Input::PointerUp();
                 break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                Input::Wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
+                                                                         : e.wheel.preciseY);
+                break;
             case SDL_KEYDOWN:
                 if (e.key.repeat) break;
                 if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyDown(k);

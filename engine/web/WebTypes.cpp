@@ -1,0 +1,10 @@
+#include "engine/web/WebTypes.h"
+
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/web/WebPanel.h"
+
+namespace engine {
+
+void RegisterWebTypes() { ComponentRegistry::Add<WebPanel>(); }
+
+}  // namespace engine
