@@ -20,6 +20,8 @@ using GameCamera = MainGameCharacterCameraManager::GameCamera;
 class StageAssemblyTest : public game::test::WorldFixture {
 protected:
     MainGameObjectManager& Build(const engine::Vec3& managerPosition = {0, 0, 0}) {
+        // The player's status label draws through the main camera.
+        EXPECT_TRUE(engine::Instantiate("Templates/MainGame/CameraManager"));
         engine::GameObject* made = engine::Instantiate("Templates/MainGame/ObjectManager");
         EXPECT_TRUE(made);
         made->transform().SetPosition(managerPosition);
