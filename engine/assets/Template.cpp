@@ -10,8 +10,9 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kNodeKeys[] = {"name",  "tag",        "active",   "position", "rotation",
-                                          "scale", "components", "children", "template"};
+constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "active",     "layer",
+                                          "position", "rotation", "scale",      "components",
+                                          "children", "template"};
 
 // Builds object trees while the runtime holds lifecycle calls back. Every error goes to the
 // load context (one line for the whole load); the caller discards what was built.
@@ -38,8 +39,8 @@ public:
             if (std::find(std::begin(kNodeKeys), std::end(kNodeKeys), it.key()) ==
                 std::end(kNodeKeys)) {
                 m_ctx.Error(ptr + "/" + it.key(),
-                            "a node key (name, tag, active, position, rotation, scale, "
-                            "components, children, template)");
+                            "a node key (name, tag, active, layer, position, rotation, "
+                            "scale, components, children, template)");
                 return nullptr;
             }
 
@@ -55,6 +56,7 @@ public:
         std::string name = obj->name();
         std::string tag = obj->tag();
         bool active = obj->activeSelf();
+        int32_t layer = obj->layer();
         Vec3 position = obj->transform().localPosition();
         Quat rotation = obj->transform().localRotation();
         Vec3 scale = obj->transform().localScale();
@@ -62,6 +64,15 @@ public:
         r.Field("name", name);
         r.Field("tag", tag);
         r.Field("active", active);
+        if (auto l = node.find("layer"); l != node.end()) {
+            // A number 0..31, or the name of a layer the engine names.
+            if (l->is_string() && (*l == "Default" || *l == "UI"))
+                layer = *l == "UI" ? kUILayer : kDefaultLayer;
+            else if (!l->is_number_integer() || *l < 0 || *l >= kLayerCount)
+                m_ctx.Error(ptr + "/layer", "a render layer 0 to 31, \"Default\" or \"UI\"");
+            else
+                layer = l->get<int32_t>();
+        }
         r.Field("position", position);
         r.Field("rotation", rotation);
         r.Field("scale", scale);
@@ -69,6 +80,7 @@ public:
         obj->SetName(std::move(name));
         obj->SetTag(std::move(tag));
         obj->SetActive(active);
+        obj->SetLayer(layer);
         obj->transform().SetLocalPosition(position);
         obj->transform().SetLocalRotation(rotation);
         obj->transform().SetLocalScale(scale);
@@ -228,6 +240,7 @@ Json SerializeTree(const GameObject& object, bool includeRuntime) {
     node["name"] = object.name();
     node["tag"] = object.tag();
     node["active"] = object.activeSelf();
+    if (object.layer() != kDefaultLayer) node["layer"] = object.layer();
     const Transform& t = object.transform();
     node["position"] = reflect_detail::Write(t.localPosition(), false);
     node["rotation"] = reflect_detail::Write(t.localRotation(), false);

@@ -27,6 +27,15 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     return obj;
 }
 
+void GameObject::SetLayer(int32_t layer) {
+    if (layer < 0 || layer >= kLayerCount) {
+        Log::Line("SetLayer(", layer, ") on '", m_name, "': layers are 0 to ", kLayerCount - 1,
+                  "; the layer stays ", m_layer);
+        return;
+    }
+    m_layer = layer;
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = &m_transform; t; t = t->parent())
         if (!t->gameObject().m_activeSelf) return false;

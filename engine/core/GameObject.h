@@ -4,6 +4,7 @@
 // Ownership: a scene owns its root objects, an object owns its children and its components.
 // Code never deletes objects: Destroy() defers the deletion to the end of the frame, and Refs
 // to the object read empty after that.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,12 @@ namespace engine {
 class Behaviour;
 class Scene;
 
+/// Render layers, 0..31: each object is on one, and each camera's culling mask says which it
+/// draws. The engine names two; the game may use the others as it likes.
+inline constexpr int32_t kDefaultLayer = 0;
+inline constexpr int32_t kUILayer = 5;  ///< UI canvases and what only the UI camera shows
+inline constexpr int32_t kLayerCount = 32;
+
 class GameObject final : public Object {
 public:
     /// Creates an object under `parent`, or as a root of the current scene. Its components'
@@ -30,6 +37,10 @@ public:
     const std::string& tag() const { return m_tag; }
     void SetTag(std::string tag) { m_tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_tag == tag; }
+    /// Render layer, 0..31 (kDefaultLayer unless set). Another number is refused with one log
+    /// line. Children do not follow: each object has its own.
+    int32_t layer() const { return m_layer; }
+    void SetLayer(int32_t layer);
 
     /// The object's own flag; activeInHierarchy also needs every ancestor active.
     bool activeSelf() const { return m_activeSelf; }
@@ -86,6 +97,7 @@ private:
 
     std::string m_name;
     std::string m_tag = "Untagged";
+    int32_t m_layer = kDefaultLayer;
     bool m_activeSelf = true;
     bool m_destroying = false;
     Transform m_transform{*this};

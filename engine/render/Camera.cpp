@@ -23,6 +23,7 @@ void Camera::Reflect(Reflector& r) {
     r.Field("clearFlags", m_clearFlags);
     r.Field("depth", m_depth);
     r.Field("isMain", m_isMain);
+    r.Field("cullingMask", m_cullingMask);
     if (r.reading()) {
         // Authored values get the same limits as the setters.
         SetFieldOfView(m_fieldOfView);

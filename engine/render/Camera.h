@@ -43,6 +43,14 @@ public:
     void SetDepth(float depth) { m_depth = depth; }
     bool isMain() const { return m_isMain; }
     void SetMain(bool isMain) { m_isMain = isMain; }
+    /// Bit i set: the camera draws objects (meshes, particles, canvases seen through it) on
+    /// render layer i. Everything by default; a UI camera keeps only 1 << kUILayer and the
+    /// world camera drops it.
+    uint32_t cullingMask() const { return m_cullingMask; }
+    void SetCullingMask(uint32_t mask) { m_cullingMask = mask; }
+    bool DrawsLayer(int32_t layer) const {
+        return layer >= 0 && layer < 32 && ((m_cullingMask >> layer) & 1u) != 0;
+    }
 
     /// Render target size in pixels and its width / height.
     int pixelWidth() const;
@@ -78,6 +86,7 @@ private:
     CameraClear m_clearFlags = CameraClear::SolidColor;
     float m_depth = 0.0f;
     bool m_isMain = false;
+    uint32_t m_cullingMask = 0xffffffffu;
     uint64_t m_enableSerial = 0;
 };
 

@@ -664,6 +664,13 @@ void GlRenderer::BeginOverlays() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+void GlRenderer::BeginCameraOverlays() {
+    BeginOverlays();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+}
+
 void GlRenderer::EndFrame() {
     glBindVertexArray(0);
     glUseProgram(0);

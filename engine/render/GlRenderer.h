@@ -49,6 +49,8 @@ public:
     int DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lines);
     /// Puts the GL state that overlay passes are promised (see RenderHooks.h).
     void BeginOverlays();
+    /// The same after a camera's 3-D pass, keeping its depth buffer for testing.
+    void BeginCameraOverlays();
     void EndFrame();
 
 private:

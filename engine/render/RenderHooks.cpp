@@ -26,6 +26,10 @@ int RenderHooks::AddOverlayPass(int order, OverlayPass pass) {
     return Runtime::Current().Get<RenderSystem>().AddOverlayPass(order, std::move(pass));
 }
 
+int RenderHooks::AddCameraPass(int order, OverlayPass pass) {
+    return Runtime::Current().Get<RenderSystem>().AddOverlayPass(order, std::move(pass), true);
+}
+
 void RenderHooks::RemoveOverlayPass(int id) {
     if (Runtime* rt = Runtime::TryCurrent())
         if (auto* rs = rt->Find<RenderSystem>()) rs->RemoveOverlayPass(id);

@@ -139,6 +139,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
     std::vector<Pending> translucent;
 
     for (const MeshRenderer* r : m_renderers) {
+        if (!camera.DrawsLayer(r->gameObject().layer())) continue;
         const Mat4& model = r->transform().localToWorldMatrix();
         const MeshData& mesh = PrimitiveMeshData(r->mesh());
         const Aabb bounds = mesh.bounds.Transformed(model);
@@ -169,6 +170,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
             buckets[static_cast<size_t>(r->mesh())].push_back(inst);
     }
     for (const ParticleSystem* p : m_particles) {
+        if (!camera.DrawsLayer(p->gameObject().layer())) continue;
         Aabb box;
         if (!ParticleBounds(*p, box) || !frustum.Intersects(box)) continue;
         out.visibleParticles += p->particleCount();
@@ -243,18 +245,26 @@ void RenderSystem::Render() {
     std::stable_sort(order.begin(), order.end(),
                      [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     if (order.empty()) gl->ClearTarget({0.0f, 0.0f, 0.0f, 1.0f});
+    // A pass may add or remove passes; the change counts from the next frame.
+    const std::vector<Overlay> overlays = m_overlays;
     for (Camera* c : order) {
         PlanView(*c, aspect, m_plan);
         stats.drawCalls += gl->DrawView(m_plan, m_debugLines);
+        bool begun = false;
+        for (const Overlay& o : overlays) {
+            if (!o.afterEachCamera) continue;
+            if (!begun) gl->BeginCameraOverlays();
+            begun = true;
+            o.pass({size.width, size.height, c});
+        }
         ++stats.cameras;
         stats.visibleRenderers += m_plan.visibleRenderers;
         stats.culledRenderers += m_plan.culledRenderers;
         stats.particles += m_plan.visibleParticles;
     }
     gl->BeginOverlays();
-    // A pass may add or remove passes; the change counts from the next frame.
-    const std::vector<Overlay> overlays = m_overlays;
-    for (const Overlay& o : overlays) o.pass({size.width, size.height});
+    for (const Overlay& o : overlays)
+        if (!o.afterEachCamera) o.pass({size.width, size.height, nullptr});
     gl->EndFrame();
     m_stats = stats;
 }
@@ -267,9 +277,9 @@ void RenderSystem::OnSceneUnloaded() {
     m_debugLines.clear();
 }
 
-int RenderSystem::AddOverlayPass(int order, OverlayPass pass) {
+int RenderSystem::AddOverlayPass(int order, OverlayPass pass, bool afterEachCamera) {
     const int id = ++m_nextOverlayId;
-    Overlay o{id, order, std::move(pass)};
+    Overlay o{id, order, std::move(pass), afterEachCamera};
     auto at = std::upper_bound(m_overlays.begin(), m_overlays.end(), order,
                                [](int value, const Overlay& e) { return value < e.order; });
     m_overlays.insert(at, std::move(o));

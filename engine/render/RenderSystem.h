@@ -75,7 +75,8 @@ public:
     BlobShadowSettings& shadowSettings() { return m_shadow; }
 
     // --- Hooks ---
-    int AddOverlayPass(int order, OverlayPass pass);
+    /// `afterEachCamera`: a camera pass (see RenderHooks.h).
+    int AddOverlayPass(int order, OverlayPass pass, bool afterEachCamera = false);
     void RemoveOverlayPass(int id);
     void AddDebugLine(const DebugLine& line) { m_debugLines.push_back(line); }
     const std::vector<DebugLine>& debugLines() const { return m_debugLines; }
@@ -85,6 +86,7 @@ private:
         int id;
         int order;
         OverlayPass pass;
+        bool afterEachCamera;
     };
     void CollectWorldLines();
 

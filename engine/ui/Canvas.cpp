@@ -19,6 +19,7 @@ void Canvas::Reflect(Reflector& r) {
     r.Field("planeDistance", m_planeDistance);
     r.Field("sortingOrder", m_sortingOrder);
     r.Field("overrideSorting", m_overrideSorting);
+    r.Field("depthTest", m_depthTest);
     if (r.reading() && !(std::isfinite(m_planeDistance) && m_planeDistance > 0.0f))
         m_planeDistance = 100.0f;
 }

@@ -19,6 +19,12 @@
 // the same order reversed. A canvas below another canvas is part of its parent's layer (same
 // mode, camera and order) unless `overrideSorting` is set: then it is a layer of its own with its
 // own sortingOrder, in its parent's mode and camera.
+//
+// Cameras: a canvas seen through a camera (camera mode, world mode) is drawn right after that
+// camera's 3-D pass, and only when the camera's culling mask holds the root canvas object's
+// render layer; an overlay draws after every camera whatever its layer. A world-space canvas
+// with `depthTest` is hidden where the camera's meshes are nearer (a label behind a wall);
+// without it, it draws over them.
 #include <cstdint>
 
 #include "engine/assets/Reflect.h"
@@ -48,6 +54,9 @@ public:
     void SetSortingOrder(int order) { m_sortingOrder = order; }
     bool overrideSorting() const { return m_overrideSorting; }
     void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+    /// World-space canvases only: tested against the depth of the camera's meshes.
+    bool depthTest() const { return m_depthTest; }
+    void SetDepthTest(bool value) { m_depthTest = value; }
 
     /// No enabled canvas above this one.
     bool isRootCanvas() const;
@@ -90,6 +99,7 @@ private:
     float m_planeDistance = 100.0f;
     int m_sortingOrder = 0;
     bool m_overrideSorting = false;
+    bool m_depthTest = false;
 
     // Written by the layout pass.
     float m_scaleFactor = 1.0f;

@@ -27,11 +27,14 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
     // Meshes first: building a text can grow the shared glyph atlas, which makes the atlas
     // coordinates of texts built before it stale. The emission below rebuilds those.
     for (const UILayer& layer : layers)
-        for (const UIDrawItem& item : layer.items) item.graphic->mesh();
+        if (!layer.culled)
+            for (const UIDrawItem& item : layer.items) item.graphic->mesh();
 
     for (const UILayer& layer : layers) {
+        if (layer.culled) continue;
         const Canvas& root = *layer.root;
         const bool world = root.renderMode() == RenderMode::WorldSpace;
+        const bool depthTest = world && root.depthTest();
         // Screen layers share one projection, so their batches can merge across canvases.
         if (out.transforms.empty() || out.transforms.back() != root.drawToClip())
             out.transforms.push_back(root.drawToClip());
@@ -93,6 +96,8 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
             const UITexture* texture = mesh.texture;
             UIDrawBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
             const bool sameState = batch && batch->transform == transform &&
+                                   batch->camera == layer.drawCamera &&
+                                   batch->depthTest == depthTest &&
                                    batch->clipped == item.clipped &&
                                    (!item.clipped || batch->clip == item.clip);
             const bool sameTexture =
@@ -106,6 +111,8 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
                 b.clipped = item.clipped;
                 b.clip = item.clip;
                 b.transform = transform;
+                b.camera = layer.drawCamera;
+                b.depthTest = depthTest;
                 out.batches.push_back(b);
                 batch = &out.batches.back();
             }

@@ -17,6 +17,7 @@
 namespace engine {
 
 struct UILayer;
+class Camera;
 
 /// The uv of solid-colour vertices: they take a white texel instead of sampling the texture.
 inline constexpr Vec2 kSolidUv{-1.0f, -1.0f};
@@ -34,6 +35,9 @@ struct UIDrawBatch {
     bool clipped = false;
     Rect clip;               ///< scissor rect, screen pixels, when `clipped`
     uint32_t transform = 0;  ///< index into UIBatchList::transforms
+    /// The camera whose pass draws the batch; nullptr: the overlay pass.
+    const Camera* camera = nullptr;
+    bool depthTest = false;  ///< tested against the camera's depth (world canvases that ask)
 };
 
 struct UIBatchList {
@@ -55,7 +59,8 @@ struct UIBatchList {
     }
 };
 
-/// Fills `out` (cleared first) from laid-out layers. Meshes are rebuilt where stale.
+/// Fills `out` (cleared first) from laid-out layers, leaving out culled ones. Meshes are rebuilt
+/// where stale.
 void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatchList& out);
 
 }  // namespace engine

@@ -166,11 +166,14 @@ void UIRendererGL::Abandon() {
     m = std::make_unique<State>();
 }
 
-int UIRendererGL::Draw(const UIBatchList& b, int width, int height) {
+int UIRendererGL::Draw(const UIBatchList& b, int width, int height, const Camera* camera) {
     State& s = *m;
     ++s.draws;
     int calls = 0;
-    if (!b.batches.empty() && s.program) {
+    const bool any = std::any_of(b.batches.begin(), b.batches.end(), [&](const UIDrawBatch& d) {
+        return d.camera == camera && d.indexCount > 0;
+    });
+    if (any && s.program) {
         glUseProgram(s.program);
         glBindVertexArray(s.vao);
         glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
@@ -181,6 +184,7 @@ int UIRendererGL::Draw(const UIBatchList& b, int width, int height) {
                      static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)), b.indices.data(),
                      GL_STREAM_DRAW);
         glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -191,8 +195,16 @@ int UIRendererGL::Draw(const UIBatchList& b, int width, int height) {
         const float sy = b.screenSize.y > 0.0f ? height / b.screenSize.y : 1.0f;
         uint32_t boundTransform = UINT32_MAX;
         bool scissor = false;
+        bool depth = false;
         for (const UIDrawBatch& batch : b.batches) {
-            if (batch.indexCount == 0) continue;
+            if (batch.indexCount == 0 || batch.camera != camera) continue;
+            if (batch.depthTest != depth) {
+                depth = batch.depthTest;
+                if (depth)
+                    glEnable(GL_DEPTH_TEST);
+                else
+                    glDisable(GL_DEPTH_TEST);
+            }
             if (batch.transform != boundTransform && batch.transform < b.transforms.size()) {
                 glUniformMatrix4fv(s.transform, 1, GL_FALSE,
                                    glm::value_ptr(b.transforms[batch.transform]));
@@ -220,6 +232,7 @@ int UIRendererGL::Draw(const UIBatchList& b, int width, int height) {
             ++calls;
         }
         if (scissor) glDisable(GL_SCISSOR_TEST);
+        if (depth) glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
         glUseProgram(0);
         glBindTexture(GL_TEXTURE_2D, 0);

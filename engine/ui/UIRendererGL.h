@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 struct UIBatchList;
 
 class UIRendererGL {
@@ -21,9 +22,10 @@ public:
     UIRendererGL(const UIRendererGL&) = delete;
     UIRendererGL& operator=(const UIRendererGL&) = delete;
 
-    /// Draws into the bound framebuffer of `width` × `height` pixels; returns the draw calls
-    /// made. Changes blending, scissor, program, vertex array and texture bindings.
-    int Draw(const UIBatchList& batches, int width, int height);
+    /// Draws the batches of `camera` (nullptr: the overlay batches) into the bound framebuffer
+    /// of `width` × `height` pixels; returns the draw calls made. Changes blending, scissor,
+    /// depth test, program, vertex array and texture bindings.
+    int Draw(const UIBatchList& batches, int width, int height, const Camera* camera = nullptr);
 
     /// Forgets the GL objects without freeing them, for when the context is already gone.
     void Abandon();

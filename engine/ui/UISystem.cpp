@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/RenderTarget.h"
@@ -75,7 +76,10 @@ UISystem::UISystem() : m_self(std::make_shared<UISystem*>(this)) {
     // that the system is still there.
     std::weak_ptr<UISystem*> self = m_self;
     m_overlayPass = RenderHooks::AddOverlayPass(kOverlayOrder, [self](const OverlayContext& ctx) {
-        if (auto s = self.lock()) (*s)->DrawOverlay(ctx.width, ctx.height);
+        if (auto s = self.lock()) (*s)->DrawPass(ctx.width, ctx.height, nullptr);
+    });
+    m_cameraPass = RenderHooks::AddCameraPass(kOverlayOrder, [self](const OverlayContext& ctx) {
+        if (auto s = self.lock()) (*s)->DrawPass(ctx.width, ctx.height, ctx.camera);
     });
     m_shutdownListener = RenderHooks::AddGraphicsShutdownListener([self] {
         if (auto s = self.lock()) (*s)->m_renderer.reset();
@@ -92,14 +96,19 @@ UISystem::~UISystem() {
     }
 }
 
-void UISystem::DrawOverlay(int width, int height) {
+void UISystem::DrawPass(int width, int height, const Camera* camera) {
     if (!m_renderer && !m_rendererFailed) {
         m_renderer = UIRendererGL::Create();
         m_rendererFailed = !m_renderer;  // one log line, then the UI stays undrawn
     }
     if (!m_renderer) return;
-    BuildBatches();
-    m_drawCalls = m_renderer->Draw(m_batches, width, height);
+    // The first pass of a frame (a camera's, or the overlay when no camera draws) builds it.
+    if (m_batchedFrame != Time::frameCount()) {
+        BuildBatches();
+        m_batchedFrame = Time::frameCount();
+        m_drawCalls = 0;
+    }
+    m_drawCalls += m_renderer->Draw(m_batches, width, height, camera);
 }
 
 uint64_t UISystem::NextVersion() {
@@ -197,6 +206,11 @@ size_t UISystem::NewLayer(Canvas* canvas, Canvas* root) {
     layer.canvas = canvas;
     layer.root = root;
     layer.sortingOrder = canvas->sortingOrder();
+    // A camera that does not render this frame leaves its canvases to the overlay pass.
+    const Camera* cam = root->eventCamera();
+    layer.drawCamera = cam && cam->isActiveAndEnabled() ? cam : nullptr;
+    layer.culled =
+        layer.drawCamera && !layer.drawCamera->DrawsLayer(root->gameObject().layer());
     layer.items.clear();
     return m_layerCount++;
 }

@@ -51,6 +51,10 @@ struct UILayer {
     Canvas* canvas = nullptr;  ///< whose sortingOrder places the layer
     Canvas* root = nullptr;    ///< the root canvas: mode, camera, mapping
     int sortingOrder = 0;
+    /// The camera that draws the layer (in its camera pass), nullptr for an overlay.
+    const Camera* drawCamera = nullptr;
+    /// The draw camera's culling mask leaves out the root canvas's layer: not drawn.
+    bool culled = false;
     std::vector<UIDrawItem> items;
 };
 
@@ -74,7 +78,7 @@ public:
     void BuildBatches();
     const UIBatchList& batches() const { return m_batches; }
 
-    /// Draw calls of the last overlay pass (0 headless).
+    /// Draw calls of the last frame's UI passes (0 headless).
     int drawCalls() const { return m_drawCalls; }
 
     /// Front-most active UI object named `name` under an enabled canvas, or nullptr.
@@ -120,12 +124,16 @@ private:
     std::unordered_map<const std::type_info*, Kind> m_kinds;
     Vec2 m_screen{0.0f};  ///< render target size of the last pass
     UIBatchList m_batches;
-    void DrawOverlay(int width, int height);
+    /// Draws the layers of `camera` (nullptr: the overlays), building the frame's batches
+    /// first if this is the frame's first UI pass.
+    void DrawPass(int width, int height, const Camera* camera);
 
     std::unique_ptr<UIRendererGL> m_renderer;
     bool m_rendererFailed = false;
     int m_drawCalls = 0;
     int m_overlayPass = 0;
+    int m_cameraPass = 0;
+    int64_t m_batchedFrame = -1;  ///< frame whose batches m_batches holds
     int m_shutdownListener = 0;
     std::shared_ptr<UISystem*> m_self;  ///< lets render callbacks outlive this system safely
 };

@@ -174,3 +174,58 @@ TEST(MeshRendererMaterialTest, UnknownMeshNamesFailTheLoadWithOneLine) {
     EXPECT_EQ(Log::Count("bad.json: /components/0/mesh: expected one of Box, Sphere"), 1u);
     Log::SetEchoToStderr(true);
 }
+
+TEST_F(ViewFixture, CullingMasksSplitTheWorldCameraFromTheUICamera) {
+    MeshRenderer& wall = Put(PrimitiveMesh::Box, {0, 0.5f, 5});
+    wall.SetCastShadow(true);
+    MeshRenderer& badge = Put(PrimitiveMesh::Sphere, {0, 0, 5});
+    badge.gameObject().SetLayer(kUILayer);
+    ParticleSystem& sparks = GameObject::Create("Sparks").AddComponent<ParticleSystem>();
+    sparks.transform().SetPosition({0, 0, 5});
+    sparks.Emit(3);
+
+    Camera& ui = GameObject::Create("UICamera").AddComponent<Camera>();
+    ui.SetCullingMask(1u << kUILayer);
+    rt.Get<RenderSystem>().PlanView(ui, 9.0f / 16.0f, plan);
+    ASSERT_EQ(plan.opaque.size(), 1u);
+    EXPECT_EQ(plan.opaque[0].mesh, PrimitiveMesh::Sphere);
+    EXPECT_EQ(plan.opaque[0].count, 1u);
+    EXPECT_TRUE(plan.translucent.empty());  // the sparks are world objects
+    EXPECT_TRUE(plan.shadows.empty());      // and so is the wall's shadow
+
+    cam->SetCullingMask(~(1u << kUILayer));
+    Plan();
+    ASSERT_EQ(plan.opaque.size(), 1u);
+    EXPECT_EQ(plan.opaque[0].mesh, PrimitiveMesh::Box);
+    EXPECT_EQ(plan.translucent.size(), 1u);
+    EXPECT_EQ(plan.shadows.size(), 1u);
+}
+
+TEST_F(ViewFixture, LayersAreAuthoredOnNodesAndMasksOnCameras) {
+    LoadContext ctx;
+    ctx.file = "inline";
+    auto t = Template::FromJson(Json::parse(R"({"name": "Root", "layer": "UI",
+        "components": [{"type": "Camera", "cullingMask": 32}],
+        "children": [{"name": "Plain"}, {"name": "Seven", "layer": 7}]})"),
+                                ctx);
+    GameObject* root = Instantiate(*t);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->layer(), kUILayer);
+    EXPECT_EQ(root->GetComponent<Camera>()->cullingMask(), 32u);
+    EXPECT_EQ(root->transform().Find("Plain")->gameObject().layer(), kDefaultLayer);
+    EXPECT_EQ(root->transform().Find("Seven")->gameObject().layer(), 7);
+
+    Log::SetEchoToStderr(false);
+    Log::ClearTail();
+    for (const char* bad : {R"({"layer": 32})", R"({"layer": "Walls"})", R"({"layer": -1})"}) {
+        LoadContext c2;
+        c2.file = "bad.json";
+        auto b = Template::FromJson(Json::parse(bad), c2);
+        EXPECT_EQ(b ? Instantiate(*b) : nullptr, nullptr) << bad;
+    }
+    EXPECT_EQ(Log::Count("bad.json: /layer: expected a render layer 0 to 31"), 3u);
+    root->SetLayer(40);
+    EXPECT_EQ(Log::Count("SetLayer(40) on 'Root': layers are 0 to 31"), 1u);
+    EXPECT_EQ(root->layer(), kUILayer);
+    Log::SetEchoToStderr(true);
+}
