@@ -1,0 +1,178 @@
+// The main game sequence on the real "MainGame" scene: title delay, the starting tap, the
+// first-run hand-off, the reload after finish requests and the settings button's pause.
+#include <gtest/gtest.h>
+
+#include "app/MainGameFixture.h"
+#include "common/settings/UserInitialSettingsManager.h"
+#include "game/camera/MainGameCameraManager.h"
+#include "game/player/MainGamePlayer.h"
+#include "game/ui/MainGamePlainScreen.h"
+#include "game/ui/MainGameUIHeader.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
+
+using namespace flowtest;
+using State = MainGameSequence::State;
+
+class MainGameSequenceTest : public MainGameFixture {};
+
+TEST_F(MainGameSequenceTest, BuildsTheSceneAndShowsTheTitleWithTheCurrentStage) {
+    WorkLumo10::SetStageNo(9);
+    SetAgreed(true);
+    LoadMainGame();
+    EXPECT_EQ(engine::Log::Count("MainGameSequence:"), 1u)  // only the SDK start line
+        << engine::Log::Tail().back();
+    EXPECT_EQ(sequence()->state(), State::BeforeTitle);
+    EXPECT_TRUE(WorkMainGame::s_player);
+    EXPECT_TRUE(Shown(kUI + "/Title"));
+    EXPECT_FALSE(Shown(kUI + "/InGame"));
+    EXPECT_FALSE(Shown(kHeader + "/RetryButton"));
+    EXPECT_TRUE(Shown(kHeader + "/SystemButton"));
+    EXPECT_EQ(Get<engine::Text>(kHeader + "/StagePlate/StageNo")->text(), "Stage 10");
+    EXPECT_EQ(Get<MainGameCharacterCameraManager>("MainGameSequence/CameraManager/VirtualCameras")
+                  ->useCameraNo(),
+              0);
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Non);
+}
+
+// Taps are taken from 0.75 s of real time after the load, even while scaled time stands still.
+TEST_F(MainGameSequenceTest, TapsBeforeTheTitleDelayAreIgnoredAndTheDelayIsRealTime) {
+    SetAgreed(true);
+    LoadMainGame();
+    engine::Time::SetTimeScale(0.0f);
+    RunFor(0.6f);
+    Tap();
+    EXPECT_EQ(sequence()->state(), State::BeforeTitle);
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Non);
+    RunFor(0.15f);
+    EXPECT_EQ(sequence()->state(), State::Title);
+    engine::Time::SetTimeScale(1.0f);
+    Tap();
+    EXPECT_EQ(sequence()->state(), State::MainGame);
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Play);
+    EXPECT_EQ(WorkMainGame::s_player->state(), MainGamePlayer::State::Play);
+    EXPECT_FALSE(Shown(kUI + "/Title"));
+    EXPECT_TRUE(Shown(kUI + "/InGame"));
+    EXPECT_TRUE(Shown(kHeader + "/RetryButton"));
+    EXPECT_EQ(Get<MainGameCharacterCameraManager>("MainGameSequence/CameraManager/VirtualCameras")
+                  ->useCameraNo(),
+              1);
+    // A second tap after the start does nothing more.
+    Tap();
+    EXPECT_EQ(sequence()->state(), State::MainGame);
+}
+
+// Without an agreement the tap opens the first-run flow; taps meanwhile belong to it, and its
+// end hands back to the title, where a new tap is needed (and opens the flow again).
+TEST_F(MainGameSequenceTest, WithoutAgreementTheTapOpensTheFirstRunFlowUntilItCloses) {
+    SetAgreed(false);
+    LoadMainGame();
+    RunFor(0.8f);
+    Tap();
+    EXPECT_EQ(sequence()->state(), State::Agreement);
+    auto* flow = Find(kUI)->GetComponentInChildren<UserInitialSettingsManager>();
+    ASSERT_NE(flow, nullptr);
+    Tap();
+    EXPECT_EQ(sequence()->state(), State::Agreement);
+    flow->CloseUserInitialSettings();  // closed without agreeing
+    Run(1);
+    EXPECT_EQ(sequence()->state(), State::Title);
+    EXPECT_EQ(Find(kUI)->GetComponentInChildren<UserInitialSettingsManager>(), nullptr);
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Non);
+    Tap();
+    EXPECT_EQ(sequence()->state(), State::Agreement);
+}
+
+// Retry reloads the same stage 0.5 s (scaled) later; two presses within that time reload once;
+// at time scale 0 the reload waits.
+TEST_F(MainGameSequenceTest, RetryReloadsOnceAfterHalfASecondOfScaledTime) {
+    SetAgreed(true);
+    LoadMainGame();
+    StartPlay();
+    const int before = loads();
+    TapName("RetryButton");
+    RunFor(0.2f);
+    TapName("RetryButton");
+    engine::Time::SetTimeScale(0.0f);
+    RunFor(2.0f);
+    EXPECT_EQ(loadsSince(before), 0);
+    engine::Time::SetTimeScale(1.0f);
+    RunFor(0.25f);  // 0.45 s of scaled time since the first press
+    EXPECT_EQ(loadsSince(before), 0);
+    RunFor(0.1f);
+    EXPECT_EQ(loadsSince(before), 1);
+    EXPECT_EQ(sequence()->state(), State::BeforeTitle);
+    RunFor(1.0f);
+    EXPECT_EQ(loadsSince(before), 1);
+    EXPECT_EQ(WorkLumo10::stageNo(), 0);
+    EXPECT_EQ(Get<engine::Text>(kHeader + "/StagePlate/StageNo")->text(), "Stage 1");
+}
+
+TEST_F(MainGameSequenceTest, SettingsButtonOpensNothingBeforeAnAgreement) {
+    SetAgreed(false);
+    LoadMainGame();
+    RunFor(0.2f);
+    TapName("SystemButton");
+    Run(1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Find(kUI + "/Menu"));
+}
+
+// With an agreement the menu pauses scaled time until its finish callback; unscaled delayed
+// calls run on meanwhile. Escape is the same press while the button is shown and uncovered.
+TEST_F(MainGameSequenceTest, SettingsMenuHoldsTheTimeScaleAtZeroUntilItCloses) {
+    SetAgreed(true);
+    LoadMainGame();
+    StartPlay();
+    TapName("SystemButton");
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    ASSERT_TRUE(Find(kUI + "/Menu"));
+    bool unscaledRan = false;
+    engine::Tween::DelayedCall(0.1f, [&unscaledRan] { unscaledRan = true; }, true);
+    const engine::Vec3 at = WorkMainGame::s_player->transform().position();
+    RunFor(0.5f);
+    EXPECT_TRUE(unscaledRan);
+    EXPECT_EQ(WorkMainGame::s_player->transform().position(), at);
+    // The menu covers the header: Escape opens no second menu.
+    engine::Input::KeyDown(engine::Key::Escape);
+    Run(1);
+    engine::Input::KeyUp(engine::Key::Escape);
+    engine::Input::BeginFrame();
+    Run(1);
+    std::vector<MainGamePlainScreen*> menus;
+    Find(kUI)->GetComponentsInChildren(menus);
+    EXPECT_EQ(menus.size(), 1u);
+    TapName("MenuCloseButton");
+    Run(1);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+    EXPECT_FALSE(Find(kUI + "/Menu"));
+
+    engine::Input::KeyDown(engine::Key::Escape);
+    Run(1);
+    engine::Input::KeyUp(engine::Key::Escape);
+    engine::Input::BeginFrame();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Find(kUI + "/Menu"));
+}
+
+// A press on the settings button while the title takes taps also starts play; the menu opens
+// on the release and freezes the just-started attempt.
+TEST_F(MainGameSequenceTest, SettingsPressOnTheTitleStartsPlayAndOpensTheMenu) {
+    SetAgreed(true);
+    LoadMainGame();
+    RunFor(0.8f);
+    TapName("SystemButton");
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Play);
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+}
+
+TEST(MainGameUIHeaderLabel, ShowsStageNumberPlusOneHeldAtTheLargestValue) {
+    const struct {
+        int32_t stageNo;
+        const char* label;
+    } cases[] = {{0, "Stage 1"},
+                 {9, "Stage 10"},
+                 {2147483646, "Stage 2147483647"},
+                 {2147483647, "Stage 2147483647"}};
+    for (const auto& c : cases) EXPECT_EQ(MainGameUIHeader::StageLabel(c.stageNo), c.label);
+}
