@@ -1,10 +1,17 @@
 #include "engine/platform/AdMediationSdk.h"
 
+#include <algorithm>
+
 #include "engine/core/Runtime.h"
 #include "engine/platform/HeadlessAdMediationSdk.h"
 
 namespace engine {
 namespace {
+
+std::vector<AdMediationSdk*>& Alive() {
+    static std::vector<AdMediationSdk*> s_alive;
+    return s_alive;
+}
 
 std::unique_ptr<AdMediationSdk>& CurrentSlot() {
     static std::unique_ptr<AdMediationSdk> s_current;
@@ -17,7 +24,21 @@ const char* AdKindName(AdKind kind) {
     return kind == AdKind::Interstitial ? "interstitial" : "rewarded";
 }
 
-AdMediationSdk::~AdMediationSdk() = default;
+AdMediationSdk::AdMediationSdk() {
+    Alive().push_back(this);
+}
+
+AdMediationSdk::~AdMediationSdk() {
+    std::erase(Alive(), this);
+}
+
+void AdMediationSdk::DeliverAllDue(double realSeconds) {
+    // A copy: a handler may create or destroy an SDK.
+    const std::vector<AdMediationSdk*> alive = Alive();
+    for (AdMediationSdk* sdk : alive)
+        if (std::find(Alive().begin(), Alive().end(), sdk) != Alive().end())
+            sdk->DeliverDue(realSeconds);
+}
 
 AdMediationSdk& AdMediationSdk::Current() {
     auto& slot = CurrentSlot();
@@ -121,7 +142,7 @@ void AdMediationSdk::PostReward(const std::string& unit, Reward reward) {
 }
 
 void SdkEventPump::BeginFrame() {
-    AdMediationSdk::Current().DeliverDue(Time::unscaledDeltaTime());
+    AdMediationSdk::DeliverAllDue(Time::unscaledDeltaTime());
 }
 
 }  // namespace engine

@@ -54,6 +54,9 @@ public:
         RewardHandler rewardReceived;
     };
 
+    AdMediationSdk();
+    AdMediationSdk(const AdMediationSdk&) = delete;
+    AdMediationSdk& operator=(const AdMediationSdk&) = delete;
     virtual ~AdMediationSdk();
 
     // --- Start ---------------------------------------------------------------------------------
@@ -81,6 +84,8 @@ public:
     void DeliverDue(double realSeconds);
     /// Posted events not yet delivered.
     size_t pendingEvents() const { return m_pending.size(); }
+    /// DeliverDue on every SDK alive (the process-wide one and any a test holds).
+    static void DeliverAllDue(double realSeconds);
 
     // --- The process-wide SDK --------------------------------------------------------------------
     /// Until SetCurrent is called it is a HeadlessAdMediationSdk. The reference is valid until
@@ -113,7 +118,7 @@ private:
     std::vector<Pending> m_pending;
 };
 
-/// Delivers the SDKs' posted events in the input phase of every frame. Created on first use by
+/// Delivers every SDK's posted events in the input phase of every frame. Created on first use by
 /// a posting SDK; a runtime without posted events has none.
 class SdkEventPump : public Subsystem {
 public:

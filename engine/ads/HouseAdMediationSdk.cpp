@@ -1,0 +1,125 @@
+#include "engine/ads/HouseAdMediationSdk.h"
+
+#include <algorithm>
+
+#include "engine/ads/HouseAdLayer.h"
+#include "engine/assets/AssetStore.h"
+#include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Time.h"
+#include "engine/platform/PlatformRecord.h"
+
+namespace engine {
+namespace {
+
+constexpr int kNoFill = 204;
+constexpr int kNotReady = -24;  // display failure: nothing loaded for the unit
+
+int Index(AdKind kind) {
+    return kind == AdKind::Interstitial ? 0 : 1;
+}
+
+}  // namespace
+
+void HouseAd::Reflect(Reflector& r) {
+    r.Field("name", name);
+    r.Field("headline", headline);
+    r.Field("color", color);
+    r.Field("image", image);
+    r.Field("kinds", kinds);
+}
+
+void HouseAdCatalog::Reflect(Reflector& r) {
+    r.Field("ads", ads);
+}
+
+HouseAdMediationSdk::HouseAdMediationSdk(Settings settings)
+    : m_settings(std::move(settings)),
+      m_random(m_settings.seed ? m_settings.seed : std::random_device{}()) {}
+
+HouseAdMediationSdk::~HouseAdMediationSdk() {
+    if (HouseAdLayer* shown = layer()) Destroy(shown->gameObject());
+}
+
+void HouseAdMediationSdk::SetSdkKey(const std::string&) {
+    // House ads need no account; the key is neither kept nor shown.
+}
+
+void HouseAdMediationSdk::InitializeSdk() {
+    PlatformRecord::Note("ads", {{"op", "initialize"}});
+    PostInitialized(0.1);
+}
+
+const HouseAd* HouseAdMediationSdk::NextAd(AdKind kind) {
+    const auto catalog = AssetStore::Load<HouseAdCatalog>(m_settings.catalog);
+    if (!catalog || catalog->ads.empty()) return nullptr;
+    const std::string name = AdKindName(kind);
+    for (size_t i = 0; i < catalog->ads.size(); ++i) {
+        const HouseAd& ad = catalog->ads[(m_next + i) % catalog->ads.size()];
+        if (std::find(ad.kinds.begin(), ad.kinds.end(), name) != ad.kinds.end()) {
+            m_next = (m_next + i + 1) % catalog->ads.size();
+            return &ad;
+        }
+    }
+    return nullptr;
+}
+
+void HouseAdMediationSdk::LoadAd(AdKind kind, const std::string& adUnitId) {
+    PlatformRecord::Note("ads", {{"op", "load"}, {"unit", adUnitId}, {"kind", AdKindName(kind)}});
+    const double delay = std::max(0.0, m_settings.loadDelaySeconds);
+    int code = m_settings.failureCode;
+    if (code == 0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >=
+                         m_settings.fillRate)
+        code = kNoFill;
+    const HouseAd* ad = code == 0 ? NextAd(kind) : nullptr;
+    if (code == 0 && !ad) code = kNoFill;  // no house ad of this kind authored
+    if (code != 0) {
+        PostLoadFailed(kind, adUnitId, code, delay);
+        return;
+    }
+    const HouseAd copy = *ad;
+    Post([this, kind, adUnitId, copy] { m_loaded[{Index(kind), adUnitId}] = copy; }, delay);
+    PostLoaded(kind, adUnitId, delay);
+}
+
+bool HouseAdMediationSdk::IsReady(AdKind kind, const std::string& adUnitId) const {
+    return m_loaded.count({Index(kind), adUnitId}) > 0;
+}
+
+bool HouseAdMediationSdk::IsShowing() const {
+    return layer() != nullptr;
+}
+
+HouseAdLayer* HouseAdMediationSdk::layer() const {
+    return m_layer.get();
+}
+
+void HouseAdMediationSdk::ShowAd(AdKind kind, const std::string& adUnitId) {
+    PlatformRecord::Note("ads", {{"op", "show"}, {"unit", adUnitId}, {"kind", AdKindName(kind)}});
+    auto it = m_loaded.find({Index(kind), adUnitId});
+    if (it == m_loaded.end() || IsShowing() || !Runtime::TryCurrent()) {
+        PostDisplayFailed(kind, adUnitId, kNotReady);
+        return;
+    }
+    const HouseAd ad = it->second;
+    m_loaded.erase(it);
+    // The game under the ad stands still; its own scale comes back at the close.
+    m_savedTimeScale = Time::timeScale();
+    Time::SetTimeScale(0.0f);
+    m_layer = &HouseAdLayer::Create(ad, kind, m_settings.rewardSeconds,
+                                    [this, kind, adUnitId](bool rewarded) {
+                                        Closed(kind, adUnitId, rewarded);
+                                    });
+    Log::Line("House ad '", ad.name, "' shown (", AdKindName(kind), ", ", adUnitId, ")");
+    PostDisplayed(kind, adUnitId);
+}
+
+void HouseAdMediationSdk::Closed(AdKind kind, const std::string& unit, bool rewarded) {
+    m_layer = nullptr;
+    Time::SetTimeScale(m_savedTimeScale);
+    PlatformRecord::Note("ads", {{"op", "close"}, {"unit", unit}, {"kind", AdKindName(kind)}});
+    if (rewarded) PostReward(unit, {"coin", 1});
+    PostHidden(kind, unit);
+}
+
+}  // namespace engine
