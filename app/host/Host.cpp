@@ -26,6 +26,7 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
+#include "engine/web/HtmlWebView.h"
 
 namespace tiptoe {
 namespace {
@@ -133,6 +134,9 @@ int RunHost(const std::vector<std::string>& args) {
                          o.headless ? "" : " (tiptoe --headless runs without one)");
             return 1;
         }
+        // Pages are fetched and drawn where frames are drawn; other headless runs only record
+        // the pages asked for, and touch no network.
+        engine::WebView::SetFactory([] { return std::make_unique<engine::HtmlWebView>(); });
     }
 
     RegisterAllTypes();

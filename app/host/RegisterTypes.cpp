@@ -10,6 +10,7 @@
 #include "engine/render/CameraTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UITypes.h"
+#include "engine/web/WebTypes.h"
 #include "game/camera/CameraTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/stage/StageTypes.h"
@@ -25,6 +26,7 @@ void RegisterAllTypes() {
     engine::RegisterCameraTypes();
     engine::RegisterAnimTypes();
     engine::RegisterUITypes();
+    engine::RegisterWebTypes();
     RegisterAppTypes();
     RegisterCommonUITypes();
     RegisterFirstRunTypes();
