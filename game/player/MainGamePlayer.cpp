@@ -139,7 +139,7 @@ void MainGamePlayer::Update() {
 
 void MainGamePlayer::move() {
     const engine::Vec3 direction{speed.x, 0.0f, speed.y};
-    if (glm::dot(direction, direction) > kTurnThresholdSqr) turnTowards(direction);
+    if (glm::length(direction) > kTurnThreshold) turnTowards(direction);
     if (!m_cacheCharacterController) return;
     m_cacheCharacterController->Move(direction * m_moveSpead * engine::Time::deltaTime());
     if (MainGameClothModel* model = currentModel())

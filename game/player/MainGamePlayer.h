@@ -43,8 +43,9 @@ public:
     static constexpr float kDoorWalkTime = 0.5f;
     /// Below this squared length `speed` counts as zero (a deflection of 0.00001).
     static constexpr float kMinSpeedSqr = 9.99999944e-11f;
-    /// At or below this squared deflection (0.1) the character moves without turning.
-    static constexpr float kTurnThresholdSqr = 0.01f;
+    /// At or below this deflection the character moves without turning. Compared as a length:
+    /// in floats 0.1 squared lies above 0.01, so a squared test would turn at exactly 0.1.
+    static constexpr float kTurnThreshold = 0.1f;
 
     /// Joystick deflection, length at most 1: x steers world x, y steers world z. Written by
     /// the joystick and the desktop keys; read in Play.

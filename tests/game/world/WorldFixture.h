@@ -18,6 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/PlatformRecord.h"
 #include "engine/platform/ScratchDir.h"
+#include "engine/render/Camera.h"
 
 namespace game::test {
 
@@ -43,18 +44,28 @@ protected:
         engine::Log::SetEchoToStderr(true);
     }
 
-    /// Switches to an asset folder of the test's own that starts with copies of the bundled
-    /// assets named in `copies`; WriteAsset adds or replaces files.
-    void UseScratchAssets(std::initializer_list<const char*> copies = {}) {
+    /// Switches to an asset folder of the test's own, a copy of the bundled one; WriteAsset
+    /// then adds or replaces files in it.
+    void UseScratchAssets() {
         const std::filesystem::path root = scratch.path() / "assets";
-        for (const char* resource : copies) {
-            const auto from = std::filesystem::path(TIPTOE_ASSET_DIR) / (std::string(resource) + ".json");
-            const auto to = root / (std::string(resource) + ".json");
-            std::filesystem::create_directories(to.parent_path());
-            std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
-        }
+        std::filesystem::copy(TIPTOE_ASSET_DIR, root,
+                              std::filesystem::copy_options::recursive |
+                                  std::filesystem::copy_options::overwrite_existing);
         engine::AssetStore::SetRoot(root);
         engine::AssetStore::ClearCache();
+    }
+    /// Scratch assets with this tuning ("MainGame/MainGameDefine").
+    void UseTuning(const std::string& json) {
+        UseScratchAssets();
+        WriteAsset("MainGame/MainGameDefine", json);
+    }
+    /// A main camera, so that world-space labels have a camera to draw through.
+    engine::Camera& MakeMainCamera(const engine::Vec3& position = {0, 8, -6}) {
+        engine::GameObject& o = engine::GameObject::Create("Main Camera");
+        o.transform().SetPosition(position);
+        engine::Camera& camera = o.AddComponent<engine::Camera>();
+        camera.SetMain(true);
+        return camera;
     }
     void WriteAsset(const std::string& resourcePath, const std::string& json) {
         const auto file = engine::AssetStore::root() / (resourcePath + ".json");
