@@ -43,6 +43,7 @@ std::string HelpText() {
            "  --snapshot S FILE          write the scene tree as JSON at S seconds (repeatable)\n"
            "  --screenshot S FILE        write a PNG of the frame at S seconds (repeatable)\n"
            "  --window WxH               window size (default 450x800)\n"
+           "  --show-ad KIND S           request an interstitial or rewarded ad at S seconds\n"
            "  --help | --version\n";
 }
 
@@ -92,6 +93,16 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             t.file = args[i + 2];
             i += 2;
             (a == "--snapshot" ? o.snapshots : o.screenshots).push_back(std::move(t));
+        } else if (a == "--show-ad") {
+            if (!need(i, 2)) return std::nullopt;
+            if ((args[i + 1] != "interstitial" && args[i + 1] != "rewarded") ||
+                !ParseSeconds(args[i + 2], o.showAdAt)) {
+                error = "tiptoe: --show-ad expects interstitial|rewarded SECONDS, got '" +
+                        args[i + 1] + " " + args[i + 2] + "'";
+                return std::nullopt;
+            }
+            o.showAdKind = args[i + 1];
+            i += 2;
         } else if (a == "--window") {
             if (!need(i, 1)) return std::nullopt;
             if (!ParseSize(args[++i], o.windowWidth, o.windowHeight)) {

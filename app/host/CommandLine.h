@@ -20,6 +20,8 @@ struct HostOptions {
     std::string inputScript;
     std::vector<TimedFile> snapshots;
     std::vector<TimedFile> screenshots;
+    std::string showAdKind;  ///< --show-ad: "interstitial" or "rewarded"; empty: none
+    double showAdAt = 0.0;   ///< --show-ad: real seconds since start
     int windowWidth = 450;
     int windowHeight = 800;
     bool showHelp = false;

@@ -11,6 +11,7 @@
 
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
+#include "common/ads/AdServices.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -141,6 +142,7 @@ int RunHost(const std::vector<std::string>& args) {
 
     RegisterAllTypes();
     engine::Runtime runtime;
+    InstallAdServices({!o.headless, dataDir, false, o.showAdKind, o.showAdAt});
 
     const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
     if (!runtime.LoadSceneNow(scene)) {

@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 #include "app/host/Host.h"
+#include "common/ads/AdServices.h"
 #include "common/regulation/RegulationTypes.h"
 #include "common/settings/FirstRunTypes.h"
 #include "common/ui/CommonUITypes.h"
@@ -36,6 +37,7 @@ void RegisterAllTypes() {
     RegisterGameCameraTypes();
     RegisterPlayerTypes();
     engine::RegisterAudioTypes();
+    RegisterLumoCommonTypes();
 }
 
 }  // namespace tiptoe

@@ -89,6 +89,20 @@ SdkSettings SdkSettings::Load(const std::filesystem::path& path) {
         else
             Log::Line(file, ": \"adSdkKey\": expected 86 letters, digits, '_' or '-'; ignored");
     }
+    if (j.contains("houseAdFillRate")) {
+        const auto& f = j["houseAdFillRate"];
+        if (f.is_number() && f.get<double>() >= 0.0 && f.get<double>() <= 1.0)
+            out.houseAdFillRate = f.get<double>();
+        else
+            Log::Line(file, ": \"houseAdFillRate\": expected a number from 0 to 1; ignored");
+    }
+    if (j.contains("houseAdFailureCode")) {
+        const auto& c = j["houseAdFailureCode"];
+        if (c.is_number_integer() && c.get<int64_t>() >= INT32_MIN && c.get<int64_t>() <= INT32_MAX)
+            out.houseAdFailureCode = static_cast<int>(c.get<int64_t>());
+        else
+            Log::Line(file, ": \"houseAdFailureCode\": expected an integer; ignored");
+    }
     return out;
 }
 

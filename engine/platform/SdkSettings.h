@@ -10,7 +10,9 @@
 //     "attributionEndpoint": "https://collector.example/events",
 //     "appSecretAndroid": [1, 2, 3, 4, 5],      // secret id, then its four info parts
 //     "appSecretIOS": [1, 2, 3, 4, 5],
-//     "adSdkKey": "<86 letters, digits, '_' or '-'>"
+//     "adSdkKey": "<86 letters, digits, '_' or '-'>",
+//     "houseAdFillRate": 1.0,                   // desktop house ads: share of loads that fill
+//     "houseAdFailureCode": 0                   // non-zero: every house-ad load fails with it
 //   }
 //
 // A missing file means no secrets: the services start without them (the caller says so in one
@@ -29,6 +31,8 @@ struct SdkSettings {
     std::optional<std::array<int64_t, 5>> appSecretAndroid;
     std::optional<std::array<int64_t, 5>> appSecretIOS;
     std::string adSdkKey;  ///< "" when absent or malformed
+    double houseAdFillRate = 1.0;  ///< 0..1
+    int houseAdFailureCode = 0;
     bool fileFound = false;  ///< the settings file existed and was read
 
     /// The default file: $XDG_CONFIG_HOME/tiptoe/sdk-settings.json or ~/.config/tiptoe/….
