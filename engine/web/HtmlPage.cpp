@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -55,14 +56,21 @@ litehtml::context& SharedContext() {
     return *context;
 }
 
-// A font as litehtml asked for it; words are shaped once and kept.
+// Shaped words of one size and weight. They outlive the documents that asked for them, so that
+// a page loaded again (or an error page after another) shapes nothing it has shaped before.
+struct WordCache {
+    static constexpr std::size_t kMaxWords = 16384;  ///< cleared when it grows past this
+    float scale = 0.0f;                               ///< the scale the words were shaped at
+    std::unordered_map<std::string, std::shared_ptr<const TextLayout>> words;
+};
+
+// A font as litehtml asked for it.
 struct WebFont {
     int cssSize = 16;
     bool bold = false;
     unsigned decoration = 0;  ///< litehtml::font_decoration_* bits
     litehtml::font_metrics metrics;
-    float shapedScale = 0.0f;  ///< the scale `words` were shaped at
-    std::unordered_map<std::string, std::shared_ptr<const TextLayout>> words;
+    WordCache* words = nullptr;  ///< the page's cache for this size and weight
 };
 
 struct PageImage {
@@ -207,6 +215,7 @@ struct HtmlPage::State : public litehtml::document_container {
     std::string title;
     std::string language = "en";
     std::vector<std::unique_ptr<WebFont>> fonts;
+    std::map<std::pair<int, bool>, WordCache> wordCaches;  ///< by CSS size and boldness
     std::unordered_map<std::string, std::unique_ptr<PageImage>> images;
     std::unordered_map<std::string, std::string> stylesheets;  ///< arrived (empty: failed)
     std::unordered_set<std::string> requested;
@@ -235,18 +244,19 @@ struct HtmlPage::State : public litehtml::document_container {
     }
 
     const TextLayout& Shaped(WebFont& font, const std::string& word) {
-        if (font.shapedScale != scale) {
-            font.words.clear();
-            font.shapedScale = scale;
+        WordCache& cache = *font.words;
+        if (cache.scale != scale || cache.words.size() >= WordCache::kMaxWords) {
+            cache.words.clear();
+            cache.scale = scale;
         }
-        auto it = font.words.find(word);
-        if (it != font.words.end()) return *it->second;
+        auto it = cache.words.find(word);
+        if (it != cache.words.end()) return *it->second;
         TextStyle style;
         style.pixelSize = static_cast<float>(font.cssSize) * scale;
         style.language = ShapingLanguage(word, language);
         style.bold = font.bold;
         auto layout = TextShaper::Shared().Shape(word, style);
-        return *font.words.emplace(word, std::move(layout)).first->second;
+        return *cache.words.emplace(word, std::move(layout)).first->second;
     }
 
     // litehtml lays every line out left to right. For right-to-left blocks the inline pieces of
@@ -322,6 +332,7 @@ struct HtmlPage::State : public litehtml::document_container {
         font->cssSize = std::clamp(size, 1, 512);
         font->bold = weight >= 600;
         font->decoration = decoration;
+        font->words = &wordCaches[{font->cssSize, font->bold}];
         const TextLayout& probe = Shaped(*font, "x");
         const float s = scale > 0.0f ? scale : 1.0f;
         font->metrics.ascent = static_cast<int>(std::lround(probe.ascender / s));
