@@ -152,11 +152,53 @@ void PushColor(std::vector<float>& out, const Color& c) {
 
 }  // namespace
 
+namespace {
+
+struct GlMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei indexCount = 0;
+};
+
+/// Interleaved position and normal; instance attributes are pointed at the instance buffer per
+/// batch.
+GlMesh UploadMesh(const MeshData& data) {
+    GlMesh mesh;
+    std::vector<float> interleaved;
+    interleaved.reserve(data.positions.size() * 6);
+    for (size_t v = 0; v < data.positions.size(); ++v) {
+        const Vec3 &p = data.positions[v], &n = data.normals[v];
+        interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vbo);
+    glGenBuffers(1, &mesh.ibo);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+    glBufferData(GL_ARRAY_BUFFER, interleaved.size() * sizeof(float), interleaved.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
+                          reinterpret_cast<const void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
+                 data.indices.data(), GL_STATIC_DRAW);
+    mesh.indexCount = static_cast<GLsizei>(data.indices.size());
+    return mesh;
+}
+
+void FreeMesh(GlMesh& mesh) {
+    glDeleteVertexArrays(1, &mesh.vao);
+    const GLuint b[] = {mesh.vbo, mesh.ibo};
+    glDeleteBuffers(2, b);
+    mesh = GlMesh();
+}
+
+}  // namespace
+
 struct GlRenderer::State {
-    struct Mesh {
-        GLuint vao = 0, vbo = 0, ibo = 0;
-        GLsizei indexCount = 0;
-    };
+    using Mesh = GlMesh;
     struct Lit {
         GLuint program = 0;
         GLint viewProjection = -1, lightDirection = -1, lightColor = -1, ambient = -1;
@@ -167,6 +209,15 @@ struct GlRenderer::State {
     } shadow, particle, line;
 
     std::array<Mesh, static_cast<size_t>(PrimitiveMesh::Count)> meshes{};
+    std::vector<Mesh> sectors;  ///< sector variant v is sectors[v - 1]
+
+    const Mesh& MeshOf(PrimitiveMesh kind, uint16_t variant) {
+        if (kind != PrimitiveMesh::Sector || variant == 0) return meshes[static_cast<size_t>(kind)];
+        while (sectors.size() < variant)
+            sectors.push_back(
+                UploadMesh(MeshDataOf(kind, static_cast<uint16_t>(sectors.size() + 1))));
+        return sectors[variant - 1];
+    }
     GLuint cornerVbo = 0, cornerIbo = 0;
     GLuint shadowVao = 0, particleVao = 0, lineVao = 0;
     GLuint instanceVbo = 0, shadowVbo = 0, particleVbo = 0, lineVbo = 0;
@@ -230,34 +281,9 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
     s.particleVbo = buffers[2];
     s.lineVbo = buffers[3];
 
-    // Primitive meshes: interleaved position and normal; instance attributes are pointed at
-    // the instance buffer per batch.
-    for (size_t i = 0; i < s.meshes.size(); ++i) {
-        const MeshData& data = PrimitiveMeshData(static_cast<PrimitiveMesh>(i));
-        State::Mesh& mesh = s.meshes[i];
-        std::vector<float> interleaved;
-        interleaved.reserve(data.positions.size() * 6);
-        for (size_t v = 0; v < data.positions.size(); ++v) {
-            const Vec3 &p = data.positions[v], &n = data.normals[v];
-            interleaved.insert(interleaved.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
-        }
-        glGenVertexArrays(1, &mesh.vao);
-        glGenBuffers(1, &mesh.vbo);
-        glGenBuffers(1, &mesh.ibo);
-        glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-        glBufferData(GL_ARRAY_BUFFER, interleaved.size() * sizeof(float), interleaved.data(),
-                     GL_STATIC_DRAW);
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float),
-                              reinterpret_cast<const void*>(3 * sizeof(float)));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, data.indices.size() * sizeof(uint32_t),
-                     data.indices.data(), GL_STATIC_DRAW);
-        mesh.indexCount = static_cast<GLsizei>(data.indices.size());
-    }
+    // Primitive meshes; sector variants are uploaded when first drawn.
+    for (size_t i = 0; i < s.meshes.size(); ++i)
+        s.meshes[i] = UploadMesh(PrimitiveMeshData(static_cast<PrimitiveMesh>(i)));
 
     // A quad of corners (-1..1) for shadows and particles.
     const float corners[] = {-1.0f, -1.0f, 1.0f, -1.0f, 1.0f, 1.0f, -1.0f, 1.0f};
@@ -313,11 +339,8 @@ GlRenderer::~GlRenderer() {
         g_active = nullptr;
     }
     State& s = *m;
-    for (State::Mesh& mesh : s.meshes) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        const GLuint b[] = {mesh.vbo, mesh.ibo};
-        glDeleteBuffers(2, b);
-    }
+    for (GlMesh& mesh : s.meshes) FreeMesh(mesh);
+    for (GlMesh& mesh : s.sectors) FreeMesh(mesh);
     const GLuint vaos[] = {s.shadowVao, s.particleVao, s.lineVao};
     glDeleteVertexArrays(3, vaos);
     const GLuint buffers[] = {s.cornerVbo, s.cornerIbo,   s.instanceVbo,
@@ -517,7 +540,13 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
                     plan.light.ambient.b);
     };
     auto drawBatch = [&](const MeshBatch& b) {
-        const State::Mesh& mesh = s.meshes[static_cast<size_t>(b.mesh)];
+        const State::Mesh& mesh = s.MeshOf(b.mesh, b.variant);
+        // Floor shapes lie on floors: pulled forward in depth so that they never fight them.
+        const bool floor = IsFloorShape(b.mesh);
+        if (floor) {
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(-1.0f, -4.0f);
+        }
         glBindVertexArray(mesh.vao);
         glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
         const size_t base = static_cast<size_t>(b.first) * kInstanceStride;
@@ -528,6 +557,7 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
         SetInstanceAttribute(9, 4, kInstanceStride, base + 25 * sizeof(float));
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.count));
+        if (floor) glDisable(GL_POLYGON_OFFSET_FILL);
         ++calls;
     };
 
@@ -594,8 +624,8 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
             litInUse = true;
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             // Flat decals show from both sides; closed shapes show only their near side.
-            const bool flat =
-                d.batch.mesh == PrimitiveMesh::Plane || d.batch.mesh == PrimitiveMesh::Quad;
+            const bool flat = d.batch.mesh == PrimitiveMesh::Plane ||
+                              d.batch.mesh == PrimitiveMesh::Quad || IsFloorShape(d.batch.mesh);
             if (flat)
                 glDisable(GL_CULL_FACE);
             else

@@ -1,5 +1,10 @@
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Runtime.h"
 #include "engine/render/RenderSystem.h"
@@ -20,9 +25,18 @@ void MeshRenderer::Reflect(Reflector& r) {
     r.Field("materials", m_materials);
     r.Field("castShadow", m_castShadow);
     r.Field("translucent", m_translucent);
+    if (m_mesh == PrimitiveMesh::Sector) {
+        r.Field("radius", m_radius);
+        r.Field("angle", m_angle);
+        r.Field("segments", m_segments);
+    } else if (m_mesh == PrimitiveMesh::Rectangle) {
+        r.Field("size", m_size);
+    }
     if (r.reading()) {
         m_sharedDirty = true;
         m_hasInstance = false;
+        SetAngle(m_angle);
+        SetSegments(m_segments);
     }
     // Snapshots show the colour on screen, which a material instance may have changed.
     Color drawn = r.writing() ? drawMaterial().GetColor(Material::kBaseColor) : Color{};
@@ -60,8 +74,36 @@ const Material& MeshRenderer::drawMaterial() const {
     return m_hasInstance ? m_instance : sharedMaterial(0);
 }
 
+void MeshRenderer::SetAngle(float degrees) {
+    m_angle = std::isfinite(degrees) ? std::clamp(degrees, 0.1f, 360.0f) : 90.0f;
+    m_variant = 0;
+}
+
+void MeshRenderer::SetSegments(int segments) {
+    m_segments = std::clamp(segments, 1, 256);
+    m_variant = 0;
+}
+
+uint16_t MeshRenderer::meshVariant() const {
+    if (m_mesh != PrimitiveMesh::Sector) return 0;
+    if (m_variant == 0) m_variant = SectorVariant(m_angle, m_segments);
+    return m_variant;
+}
+
+Mat4 MeshRenderer::drawMatrix() const {
+    const Mat4& world = transform().localToWorldMatrix();
+    switch (m_mesh) {
+        case PrimitiveMesh::Sector:
+            return glm::scale(world, Vec3(m_radius, 1.0f, m_radius));
+        case PrimitiveMesh::Rectangle:
+            return glm::scale(world, Vec3(m_size.x, 1.0f, m_size.y));
+        default:
+            return world;
+    }
+}
+
 Aabb MeshRenderer::worldBounds() const {
-    return PrimitiveMeshData(m_mesh).bounds.Transformed(transform().localToWorldMatrix());
+    return MeshDataOf(m_mesh, meshVariant()).bounds.Transformed(drawMatrix());
 }
 
 void MeshRenderer::OnEnable() {

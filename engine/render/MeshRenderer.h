@@ -5,6 +5,11 @@
 // material() gives this renderer its own instance of material 0, a copy that it draws with from
 // then on, so flashing one guard never recolours the others built from the same template.
 // Primitives have one sub-mesh: material 0 is drawn; further materials are kept for reads.
+//
+// Floor shapes: with `mesh` Sector the renderer draws a fan of `radius` over `angle` degrees
+// about the object's +Z, in `segments` triangles; with Rectangle a `size` (x, z) rectangle. Both
+// lie flat in the object's XZ plane just above it; translucent ones are the floor decals (vision
+// zones) and still batch by shape.
 #include <string>
 #include <vector>
 
@@ -48,6 +53,20 @@ public:
     PrimitiveMesh mesh() const { return m_mesh; }
     void SetMesh(PrimitiveMesh mesh) { m_mesh = mesh; }
 
+    // --- Floor shapes (Sector, Rectangle) ---
+    float radius() const { return m_radius; }
+    void SetRadius(float radius) { m_radius = radius; }
+    float angle() const { return m_angle; }  ///< degrees, 0.1..360
+    void SetAngle(float degrees);
+    int segments() const { return m_segments; }  ///< 1..256
+    void SetSegments(int segments);
+    Vec2 size() const { return m_size; }
+    void SetSize(Vec2 size) { m_size = size; }
+    /// Which generated mesh draws this renderer (0 for every kind but Sector).
+    uint16_t meshVariant() const;
+    /// The object's matrix with the shape's size applied: what the mesh is drawn with.
+    Mat4 drawMatrix() const;
+
     /// This renderer's own instance of material 0 (created from the shared one on first use).
     Material& material();
     /// Material `index` as authored; a white opaque material when there is none.
@@ -76,6 +95,11 @@ private:
     void BuildShared() const;
 
     PrimitiveMesh m_mesh = PrimitiveMesh::Box;
+    float m_radius = 1.0f;
+    float m_angle = 90.0f;
+    int32_t m_segments = 24;
+    Vec2 m_size{1.0f, 1.0f};
+    mutable uint16_t m_variant = 0;  ///< sector mesh for m_angle and m_segments, 0 until asked
     std::vector<MaterialDesc> m_materials;
     bool m_castShadow = false;
     bool m_translucent = false;

@@ -1,8 +1,11 @@
 #include "engine/render/Primitives.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <mutex>
+
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -163,7 +166,78 @@ MeshData MakeFlat(float half, bool horizontal) {
     return b.Finish();
 }
 
+/// A fan from the origin over [-angle/2, +angle/2] about +Z, radius 1, facing +Y.
+MeshData MakeSector(float angleDegrees, int segments) {
+    Builder b;
+    const float half = glm::radians(angleDegrees) * 0.5f;
+    const uint32_t centre = b.Vertex({0.0f, kFloorLift, 0.0f}, kUp);
+    uint32_t prev = 0;
+    for (int i = 0; i <= segments; ++i) {
+        const float a = -half + 2.0f * half * static_cast<float>(i) / segments;
+        const uint32_t v = b.Vertex({std::sin(a), kFloorLift, std::cos(a)}, kUp);
+        if (i > 0) b.Triangle(centre, prev, v);
+        prev = v;
+    }
+    return b.Finish();
+}
+
+MeshData MakeRectangle() {
+    MeshData m = MakeFlat(0.5f, true);
+    for (Vec3& p : m.positions) p.y = kFloorLift;
+    m.bounds.min.y = m.bounds.max.y = kFloorLift;
+    return m;
+}
+
+struct SectorMesh {
+    float angle;
+    int segments;
+    MeshData mesh;
+};
+
+std::vector<SectorMesh>& Sectors() {
+    static std::vector<SectorMesh> sectors = [] {
+        std::vector<SectorMesh> v;
+        v.reserve(kMaxSectorMeshes);
+        return v;
+    }();
+    return sectors;
+}
+
 }  // namespace
+
+uint16_t SectorVariant(float angleDegrees, int segments) {
+    const float angle = std::isfinite(angleDegrees) ? std::clamp(angleDegrees, 0.1f, 360.0f) : 90.0f;
+    segments = std::clamp(segments, 1, 256);
+    auto& sectors = Sectors();
+    size_t nearest = 0;
+    for (size_t i = 0; i < sectors.size(); ++i) {
+        if (sectors[i].segments == segments && std::abs(sectors[i].angle - angle) < 1e-3f)
+            return static_cast<uint16_t>(i + 1);
+        if (std::abs(sectors[i].angle - angle) < std::abs(sectors[nearest].angle - angle))
+            nearest = i;
+    }
+    if (sectors.size() >= kMaxSectorMeshes) {
+        static bool warned = false;
+        if (!warned)
+            Log::Line("MeshRenderer: more than ", kMaxSectorMeshes,
+                      " sector shapes; further ones use the nearest angle made (animate the "
+                      "radius by scale, not the angle)");
+        warned = true;
+        return static_cast<uint16_t>(nearest + 1);
+    }
+    sectors.push_back({angle, segments, MakeSector(angle, segments)});
+    return static_cast<uint16_t>(sectors.size());
+}
+
+size_t SectorVariantCount() {
+    return Sectors().size();
+}
+
+const MeshData& MeshDataOf(PrimitiveMesh mesh, uint16_t variant) {
+    if (mesh == PrimitiveMesh::Sector && variant > 0 && variant <= Sectors().size())
+        return Sectors()[variant - 1].mesh;
+    return PrimitiveMeshData(mesh);
+}
 
 const MeshData& PrimitiveMeshData(PrimitiveMesh mesh) {
     static std::array<MeshData, static_cast<size_t>(PrimitiveMesh::Count)> meshes;
@@ -176,6 +250,8 @@ const MeshData& PrimitiveMeshData(PrimitiveMesh mesh) {
         meshes[static_cast<size_t>(PrimitiveMesh::Cone)] = MakeCone();
         meshes[static_cast<size_t>(PrimitiveMesh::Plane)] = MakeFlat(5.0f, true);
         meshes[static_cast<size_t>(PrimitiveMesh::Quad)] = MakeFlat(0.5f, false);
+        meshes[static_cast<size_t>(PrimitiveMesh::Sector)] = MakeSector(90.0f, 24);
+        meshes[static_cast<size_t>(PrimitiveMesh::Rectangle)] = MakeRectangle();
     });
     const auto i = static_cast<size_t>(mesh);
     return meshes[i < meshes.size() ? i : 0];

@@ -20,6 +20,7 @@ struct MeshInstance {
 /// Instances [first, first + count) of the plan's list, all of one mesh: one draw call.
 struct MeshBatch {
     PrimitiveMesh mesh = PrimitiveMesh::Box;
+    uint16_t variant = 0;  ///< the generated mesh of a Sector (see Primitives.h), else 0
     uint32_t first = 0;
     uint32_t count = 0;
 };

@@ -130,6 +130,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
 
     constexpr size_t kMeshKinds = static_cast<size_t>(PrimitiveMesh::Count);
     std::array<std::vector<MeshInstance>, kMeshKinds> buckets;
+    std::vector<std::pair<uint16_t, std::vector<MeshInstance>>> sectorBuckets;
     struct Pending {
         float depth;
         const MeshRenderer* renderer;  ///< or nullptr for particles
@@ -140,8 +141,9 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
 
     for (const MeshRenderer* r : m_renderers) {
         if (!camera.DrawsLayer(r->gameObject().layer())) continue;
-        const Mat4& model = r->transform().localToWorldMatrix();
-        const MeshData& mesh = PrimitiveMeshData(r->mesh());
+        const Mat4 model = r->drawMatrix();
+        const uint16_t variant = r->meshVariant();
+        const MeshData& mesh = MeshDataOf(r->mesh(), variant);
         const Aabb bounds = mesh.bounds.Transformed(model);
         if (r->castShadow()) {
             // The shadow is culled on its own: it can be in view while its caster is not.
@@ -163,11 +165,17 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
         }
         ++out.visibleRenderers;
         const MeshInstance inst{model, r->drawMaterial().GetColor(Material::kBaseColor)};
-        if (r->translucent())
+        if (r->translucent()) {
             translucent.push_back(
                 {glm::dot(bounds.center() - out.eye, out.forward), r, nullptr, inst});
-        else
+        } else if (variant > 0) {
+            auto it = std::find_if(sectorBuckets.begin(), sectorBuckets.end(),
+                                   [&](const auto& b) { return b.first == variant; });
+            if (it == sectorBuckets.end()) it = sectorBuckets.insert(sectorBuckets.end(), {variant, {}});
+            it->second.push_back(inst);
+        } else {
             buckets[static_cast<size_t>(r->mesh())].push_back(inst);
+        }
     }
     for (const ParticleSystem* p : m_particles) {
         if (!camera.DrawsLayer(p->gameObject().layer())) continue;
@@ -180,10 +188,16 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
 
     for (size_t m = 0; m < kMeshKinds; ++m) {
         if (buckets[m].empty()) continue;
-        out.opaque.push_back({static_cast<PrimitiveMesh>(m),
+        out.opaque.push_back({static_cast<PrimitiveMesh>(m), 0,
                               static_cast<uint32_t>(out.instances.size()),
                               static_cast<uint32_t>(buckets[m].size())});
         out.instances.insert(out.instances.end(), buckets[m].begin(), buckets[m].end());
+    }
+    for (const auto& [variant, list] : sectorBuckets) {
+        out.opaque.push_back({PrimitiveMesh::Sector, variant,
+                              static_cast<uint32_t>(out.instances.size()),
+                              static_cast<uint32_t>(list.size())});
+        out.instances.insert(out.instances.end(), list.begin(), list.end());
     }
 
     // Back to front; equal depths keep their registration order.
@@ -200,13 +214,15 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
         }
         // Neighbours in the order that share a mesh go in one instanced draw.
         const PrimitiveMesh mesh = p.renderer->mesh();
+        const uint16_t variant = p.renderer->meshVariant();
         if (!out.translucent.empty() &&
             out.translucent.back().kind == TranslucentDraw::Kind::Meshes &&
-            out.translucent.back().batch.mesh == mesh) {
+            out.translucent.back().batch.mesh == mesh &&
+            out.translucent.back().batch.variant == variant) {
             ++out.translucent.back().batch.count;
         } else {
             TranslucentDraw d;
-            d.batch = {mesh, static_cast<uint32_t>(out.instances.size()), 1};
+            d.batch = {mesh, variant, static_cast<uint32_t>(out.instances.size()), 1};
             d.depth = p.depth;
             out.translucent.push_back(d);
         }

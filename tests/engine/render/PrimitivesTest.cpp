@@ -78,7 +78,9 @@ INSTANTIATE_TEST_SUITE_P(
                           PrimitiveMesh::Cylinder, true, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
                       Case{PrimitiveMesh::Cone, true, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
                       Case{PrimitiveMesh::Plane, false, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
-                      Case{PrimitiveMesh::Quad, false, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}}),
+                      Case{PrimitiveMesh::Quad, false, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}},
+                      Case{PrimitiveMesh::Rectangle, false, {-0.5f, kFloorLift, -0.5f},
+                           {0.5f, kFloorLift, 0.5f}}),
     [](const auto& info) {
         return std::string(EnumNames<PrimitiveMesh>::kNames[static_cast<size_t>(info.param.mesh)]);
     });
@@ -86,4 +88,40 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PrimitiveMeshTest, FlatShapesFaceTheirDocumentedSide) {
     for (const Vec3& n : PrimitiveMeshData(PrimitiveMesh::Plane).normals) EXPECT_EQ(n, kUp);
     for (const Vec3& n : PrimitiveMeshData(PrimitiveMesh::Quad).normals) EXPECT_EQ(n, -kForward);
+}
+
+TEST(PrimitiveMeshTest, SectorsAreFloorFansOfTheirAngleAndSegments) {
+    struct Row {
+        float angle;
+        int segments;
+        int triangles;
+        float minX, minZ;  // radius 1 about +Z, apex at the origin
+    };
+    const float s45 = std::sqrt(0.5f);
+    const Row rows[] = {
+        {90.0f, 24, 24, -s45, 0.0f},
+        {90.0f, 4, 4, -s45, 0.0f},
+        {180.0f, 12, 12, -1.0f, 0.0f},
+        {360.0f, 36, 36, -1.0f, -1.0f},
+        {500.0f, 1000, 256, -1.0f, -1.0f},  // clamped to a full turn of 256
+    };
+    for (const Row& r : rows) {
+        const uint16_t v = SectorVariant(r.angle, r.segments);
+        EXPECT_EQ(SectorVariant(r.angle, r.segments), v) << r.angle;
+        const MeshData& m = MeshDataOf(PrimitiveMesh::Sector, v);
+        EXPECT_EQ(m.indices.size(), size_t(r.triangles) * 3) << r.angle;
+        EXPECT_NEAR(m.bounds.min.x, r.minX, 1e-4f) << r.angle;
+        EXPECT_NEAR(m.bounds.min.z, r.minZ, 1e-4f) << r.angle;
+        EXPECT_NEAR(m.bounds.max.z, 1.0f, 1e-4f) << r.angle;
+        for (const Vec3& n : m.normals) EXPECT_EQ(n, kUp);
+        for (const Vec3& p : m.positions) EXPECT_EQ(p.y, kFloorLift);
+        for (size_t t = 0; t < m.indices.size(); t += 3) {
+            const Vec3& a = m.positions[m.indices[t]];
+            const Vec3 face = glm::cross(m.positions[m.indices[t + 1]] - a,
+                                         m.positions[m.indices[t + 2]] - a);
+            EXPECT_GT(face.y, 0.0f);  // faces up, wound like every other shape
+        }
+    }
+    EXPECT_NE(SectorVariant(90.0f, 24), SectorVariant(60.0f, 24));
+    EXPECT_NE(SectorVariant(90.0f, 24), SectorVariant(90.0f, 12));
 }

@@ -170,6 +170,28 @@ TEST_F(RenderOutput, TranslucentDecalsBlendOverWhatIsBehind) {
     EXPECT_TRUE(Near(At(img, {-1.8f, -0.8f, 8}), kRed));  // beside the quad
 }
 
+TEST_F(RenderOutput, FloorFansAndRectanglesLieOnTheFloorWithoutFightingIt) {
+    Stage();
+    cam->transform().SetPosition({0, 2, -2});
+    cam->transform().LookAt({0, 0, 8});
+    Put(PrimitiveMesh::Plane, {0, 0, 5}, kGreen, 2.0f);
+    MeshRenderer& fan = Put(PrimitiveMesh::Sector, {0.5f, 0, 3}, {1, 1, 1, 0.5f}, 1.0f, true);
+    fan.SetAngle(30);
+    fan.SetRadius(8);
+    fan.SetSegments(16);
+    MeshRenderer& strip = Put(PrimitiveMesh::Rectangle, {-1.2f, 0, 6}, kRed);
+    strip.SetSize({0.6f, 6});
+    Render();
+    const RgbaImage img = Read();
+    // Grazing views are where a decal at the floor's own height would flicker.
+    for (Vec3 p : {Vec3(0.5f, 0, 5), Vec3(0.5f, 0, 9), Vec3(1.0f, 0, 8), Vec3(0.5f, 0, 10.8f)})
+        EXPECT_TRUE(Near(At(img, p), {0.5f, 1, 0.5f, 1})) << p.z;
+    for (Vec3 p : {Vec3(-1.2f, 0, 4), Vec3(-1.2f, 0, 8.5f)})
+        EXPECT_TRUE(Near(At(img, p), kRed)) << p.z;
+    for (Vec3 p : {Vec3(-0.4f, 0, 4), Vec3(0.5f, 0, 11.3f)})
+        EXPECT_TRUE(Near(At(img, p), kGreen)) << p.z;
+}
+
 TEST_F(RenderOutput, BlobShadowDarkensTheGroundUnderACaster) {
     Stage();
     cam->transform().SetPosition({0, 8, -8});

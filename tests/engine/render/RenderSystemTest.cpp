@@ -229,3 +229,29 @@ TEST_F(ViewFixture, LayersAreAuthoredOnNodesAndMasksOnCameras) {
     EXPECT_EQ(root->layer(), kUILayer);
     Log::SetEchoToStderr(true);
 }
+
+TEST_F(ViewFixture, FloorFansOfOneShapeShareADrawAndTheirRadiusScalesTheirBounds) {
+    auto fan = [&](Vec3 at, float angle, float radius) -> MeshRenderer& {
+        MeshRenderer& r = Put(PrimitiveMesh::Sector, at, {1, 1, 0, 0.4f}, true);
+        r.SetAngle(angle);
+        r.SetRadius(radius);
+        return r;
+    };
+    MeshRenderer& a = fan({-1, -1, 8}, 90, 2);
+    fan({1, -1, 8}, 90, 1);
+    fan({0, -1, 9}, 60, 1);
+    Plan();
+    ASSERT_EQ(plan.translucent.size(), 2u);  // the 60-degree fan is farther: drawn first
+    EXPECT_EQ(plan.translucent[0].batch.count, 1u);
+    EXPECT_EQ(plan.translucent[1].batch.count, 2u);
+    EXPECT_EQ(plan.translucent[1].batch.mesh, PrimitiveMesh::Sector);
+    EXPECT_NE(plan.translucent[0].batch.variant, plan.translucent[1].batch.variant);
+    const Aabb bounds = a.worldBounds();
+    EXPECT_NEAR(bounds.max.z - bounds.min.z, 2.0f, 1e-4f);
+    EXPECT_NEAR(bounds.max.x - bounds.min.x, 4.0f * std::sqrt(0.5f), 1e-4f);
+
+    MeshRenderer& strip = Put(PrimitiveMesh::Rectangle, {0, -1, 8}, {1, 1, 1, 1});
+    strip.SetSize({3, 0.5f});
+    EXPECT_NEAR(strip.worldBounds().max.x - strip.worldBounds().min.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(strip.worldBounds().max.z - strip.worldBounds().min.z, 0.5f, 1e-4f);
+}
