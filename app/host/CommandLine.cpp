@@ -40,6 +40,8 @@ std::string HelpText() {
            "  --scene NAME               start in another scene description (galleries, test "
            "scenes)\n"
            "  --input FILE               scripted input, one event a line\n"
+           "  --platform FILE            fix a headless run's clock, zone, culture, installer "
+           "and vibrator (JSON)\n"
            "  --snapshot S FILE          write the scene tree as JSON at S seconds (repeatable)\n"
            "  --screenshot S FILE        write a PNG of the frame at S seconds (repeatable)\n"
            "  --window WxH               window size (default 450x800)\n"
@@ -74,14 +76,17 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
                 return std::nullopt;
             }
             o.seconds = s;
-        } else if (a == "--data-dir" || a == "--scene" || a == "--input") {
+        } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--platform") {
             if (!need(i, 1)) return std::nullopt;
             const std::string& v = args[++i];
             if (v.empty()) {
                 error = "tiptoe: " + a + " expects a non-empty value";
                 return std::nullopt;
             }
-            (a == "--data-dir" ? o.dataDir : a == "--scene" ? o.scene : o.inputScript) = v;
+            (a == "--data-dir" ? o.dataDir
+             : a == "--scene"  ? o.scene
+             : a == "--input"  ? o.inputScript
+                               : o.platformFile) = v;
         } else if (a == "--snapshot" || a == "--screenshot") {
             if (!need(i, 2)) return std::nullopt;
             TimedFile t;

@@ -18,6 +18,7 @@ struct HostOptions {
     std::string dataDir;            ///< empty: $XDG_DATA_HOME/tiptoe (or ~/.local/share/tiptoe)
     std::string scene;              ///< empty: the game's first scene
     std::string inputScript;
+    std::string platformFile;  ///< JSON fixing a headless run's clock, zone, culture…; empty: none
     std::vector<TimedFile> snapshots;
     std::vector<TimedFile> screenshots;
     std::string showAdKind;  ///< --show-ad: "interstitial" or "rewarded"; empty: none

@@ -1,5 +1,6 @@
 #include "app/AppTypes.h"
 #include "app/host/Host.h"
+#include "app/host/PlatformProbe.h"
 #include "common/ads/AdServices.h"
 #include "common/regulation/RegulationTypes.h"
 #include "common/settings/FirstRunTypes.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
     RegisterGameCameraTypes();
     RegisterPlayerTypes();
     engine::RegisterAudioTypes();
+    RegisterHostTypes();
     RegisterLumoCommonTypes();
 }
 

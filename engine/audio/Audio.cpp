@@ -22,8 +22,8 @@ struct AudioState {
     float master = 1.0f;
     bool muted = false;
     AudioVoice lastVoice = 0;
-    std::map<AudioVoice, Voice> voices;   ///< started voices and loops waiting out the mute
-    std::map<std::string, bool> clips;    ///< clip -> loadable, so a bad clip logs once
+    std::map<AudioVoice, Voice> voices;  ///< started voices and loops waiting out the mute
+    std::map<std::string, bool> clips;   ///< clip -> loadable, so a bad clip logs once
 };
 
 AudioState& S() {
@@ -32,7 +32,9 @@ AudioState& S() {
     return s;
 }
 
-float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float Clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 
 bool StartVoice(AudioState& s, AudioVoice id, Voice& v) {
     v.started = s.backend->Start(id, v.clip, v.loop, s.master * v.volume);
@@ -139,7 +141,9 @@ void Audio::SetMasterVolume(float volume) {
         if (v.started) s.backend->SetGain(id, s.master * v.volume);
 }
 
-float Audio::MasterVolume() { return S().master; }
+float Audio::MasterVolume() {
+    return S().master;
+}
 
 void Audio::SetMuted(bool muted) {
     AudioState& s = S();
@@ -158,7 +162,9 @@ void Audio::SetMuted(bool muted) {
     }
 }
 
-bool Audio::Muted() { return S().muted; }
+bool Audio::Muted() {
+    return S().muted;
+}
 
 void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     AudioState& s = S();
@@ -167,6 +173,8 @@ void Audio::SetBackend(std::unique_ptr<AudioBackend> backend) {
     s.backend = backend ? std::move(backend) : std::make_unique<HeadlessAudio>();
 }
 
-AudioBackend& Audio::Backend() { return *S().backend; }
+AudioBackend& Audio::Backend() {
+    return *S().backend;
+}
 
 }  // namespace engine

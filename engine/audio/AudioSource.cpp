@@ -21,7 +21,9 @@ void AudioSource::Stop() {
     m_voice = 0;
 }
 
-bool AudioSource::isPlaying() const { return m_voice != 0 && Audio::IsPlaying(m_voice); }
+bool AudioSource::isPlaying() const {
+    return m_voice != 0 && Audio::IsPlaying(m_voice);
+}
 
 void AudioSource::PlayOneShot(const std::string& oneShot, float volumeScale) {
     Audio::Play(oneShot, false, volume * volumeScale);
@@ -36,6 +38,8 @@ void AudioSource::OnEnable() {
     if (playOnEnable) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace engine

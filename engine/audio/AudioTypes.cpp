@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void RegisterAudioTypes() { ComponentRegistry::Add<AudioSource>(); }
+void RegisterAudioTypes() {
+    ComponentRegistry::Add<AudioSource>();
+}
 
 }  // namespace engine

@@ -21,8 +21,8 @@ public:
     float GainOf(AudioVoice voice) const;
 
 private:
-    std::map<std::string, bool> m_clips;       ///< clip -> loaded, failures included
-    std::map<AudioVoice, float> m_loops;       ///< playing loops and their gains
+    std::map<std::string, bool> m_clips;  ///< clip -> loaded, failures included
+    std::map<AudioVoice, float> m_loops;  ///< playing loops and their gains
 };
 
 }  // namespace engine

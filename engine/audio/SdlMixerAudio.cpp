@@ -15,9 +15,9 @@ namespace engine {
 struct SdlMixerAudio::Impl {
     bool ownsSubsystem = false;  ///< we started SDL's audio subsystem and stop it again
     bool device = false;         ///< Mix_OpenAudio succeeded
-    std::map<std::string, Mix_Chunk*> chunks;        ///< decoded clips; nullptr: failed
-    std::array<AudioVoice, kChannels> owner{};       ///< the voice each channel last started
-    std::map<AudioVoice, int> channelOf;             ///< voice -> its channel
+    std::map<std::string, Mix_Chunk*> chunks;   ///< decoded clips; nullptr: failed
+    std::array<AudioVoice, kChannels> owner{};  ///< the voice each channel last started
+    std::map<AudioVoice, int> channelOf;        ///< voice -> its channel
 
     int ChannelOf(AudioVoice voice) const {
         auto it = channelOf.find(voice);
@@ -64,7 +64,9 @@ SdlMixerAudio::~SdlMixerAudio() {
     if (m.ownsSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool SdlMixerAudio::hasDevice() const { return m_impl->device; }
+bool SdlMixerAudio::hasDevice() const {
+    return m_impl->device;
+}
 
 bool SdlMixerAudio::LoadClip(const std::string& clip, const std::filesystem::path& file) {
     Impl& m = *m_impl;

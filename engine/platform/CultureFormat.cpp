@@ -37,8 +37,8 @@ std::shared_ptr<icu::DecimalFormat> NumberFormatter(std::string_view pattern,
                            icu::UnicodeString::fromUTF8(culture.decimalSeparator));
         UParseError where{};
         format = std::make_shared<icu::DecimalFormat>(
-            icu::UnicodeString::fromUTF8(icu::StringPiece(pattern.data(),
-                                                          static_cast<int32_t>(pattern.size()))),
+            icu::UnicodeString::fromUTF8(
+                icu::StringPiece(pattern.data(), static_cast<int32_t>(pattern.size()))),
             symbols.release(), where, status);
         if (U_FAILURE(status)) format.reset();
     }

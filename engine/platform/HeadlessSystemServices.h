@@ -18,6 +18,9 @@ public:
 
     /// A zone that never changes its offset.
     static ZoneRule FixedOffset(int32_t minutes);
+    /// The zone of an IANA name ("Europe/Berlin", "Asia/Tokyo"), daylight saving included, from
+    /// ICU's copy of the zone database. Empty for a name ICU does not know.
+    static std::optional<ZoneRule> NamedZone(std::string_view ianaName);
 
     // --- Recorded ----------------------------------------------------------------------------
 

@@ -19,8 +19,12 @@ void PlatformRecord::Note(std::string_view channel, nlohmann::json entry) {
     list.push_back(std::move(entry));
 }
 
-const nlohmann::json& PlatformRecord::All() { return Record(); }
+const nlohmann::json& PlatformRecord::All() {
+    return Record();
+}
 
-void PlatformRecord::Clear() { Record() = nlohmann::json::object(); }
+void PlatformRecord::Clear() {
+    Record() = nlohmann::json::object();
+}
 
 }  // namespace engine

@@ -52,12 +52,11 @@ void LineBreaker::Find(std::span<const char32_t> text, std::string_view language
     }
     m_codepointOf.push_back(static_cast<uint32_t>(text.size()));
     UErrorCode status = U_ZERO_ERROR;
-    UText* utext = utext_openUChars(nullptr, m_utf16.data(),
-                                    static_cast<int64_t>(m_utf16.size()), &status);
+    UText* utext =
+        utext_openUChars(nullptr, m_utf16.data(), static_cast<int64_t>(m_utf16.size()), &status);
     iterator->setText(utext, status);
     if (U_SUCCESS(status)) {
-        for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE;
-             at = iterator->next()) {
+        for (int32_t at = iterator->next(); at != icu::BreakIterator::DONE; at = iterator->next()) {
             const uint32_t k = m_codepointOf[static_cast<std::size_t>(at)];
             if (k > 0 && k < text.size()) out[k] = 1;
         }

@@ -28,8 +28,7 @@ public:
 
     /// For each code point of one paragraph, whether a line may start there: out[k] != 0 for
     /// 0 < k < text.size(); out[0] is always 0. `language` is a BCP 47 tag ("ja", "en").
-    void Find(std::span<const char32_t> text, std::string_view language,
-              std::vector<uint8_t>& out);
+    void Find(std::span<const char32_t> text, std::string_view language, std::vector<uint8_t>& out);
 
 private:
     icu::BreakIterator* For(std::string_view language);

@@ -44,7 +44,7 @@ struct AudioFixture : ::testing::Test {
 };
 
 TEST_F(AudioFixture, HeadlessPlaysAreRecordedAndLoopsRunUntilStopped) {
-    EXPECT_NE(Audio::Play("Sounds/Coin"), 0u);               // WAV
+    EXPECT_NE(Audio::Play("Sounds/Coin"), 0u);                      // WAV
     const AudioVoice loop = Audio::Play("Sounds/Footsteps", true);  // OGG
     ASSERT_NE(loop, 0u);
     EXPECT_EQ(Sounds(), nlohmann::json::parse(R"([{"clip":"Sounds/Coin","loop":false},

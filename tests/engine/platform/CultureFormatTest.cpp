@@ -95,10 +95,11 @@ TEST(CultureFormat, IcuPatternsBecomeNetPatterns) {
         const char* icu;
         const char* net;
     } table[] = {
-        {"M/d/yy", "M/d/yyyy"},        {"dd.MM.yy", "dd.MM.yyyy"}, {"y/MM/dd", "yyyy/MM/dd"},
-        {"h:mm:ss a", "h:mm:ss tt"},   {"HH:mm:ss", "HH:mm:ss"},   {"H 'h' mm", "H \\h mm"},
-        {"HH'h'mm''", "HH\\hmm\\'"},   {"d MMM y", ""},            {"h:mm:ss a z", ""},
-        {"EEEE d/M/y", ""},
+        {"M/d/yy", "M/d/yyyy"},      {"dd.MM.yy", "dd.MM.yyyy"},
+        {"y/MM/dd", "yyyy/MM/dd"},   {"h:mm:ss a", "h:mm:ss tt"},
+        {"HH:mm:ss", "HH:mm:ss"},    {"H 'h' mm", "H \\h mm"},
+        {"HH'h'mm''", "HH\\hmm\\'"}, {"d MMM y", ""},
+        {"h:mm:ss a z", ""},         {"EEEE d/M/y", ""},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.icu);

@@ -19,10 +19,9 @@ TEST(PlatformRecord, HeadlessBackendsNoteWhatTheyDidInOrderUntilCleared) {
     EXPECT_FALSE(services.OpenUrl("javascript:alert(1)"));  // refused: never noted
     services.SetClipboard("ABC-123");
 
-    const nlohmann::json expected = {
-        {"vibrations", {{{"ms", 3}}, {{"default", true}}}},
-        {"openedUrls", {{{"url", "https://example.com/terms"}}}},
-        {"clipboard", {{{"text", "ABC-123"}}}}};
+    const nlohmann::json expected = {{"vibrations", {{{"ms", 3}}, {{"default", true}}}},
+                                     {"openedUrls", {{{"url", "https://example.com/terms"}}}},
+                                     {"clipboard", {{{"text", "ABC-123"}}}}};
     EXPECT_EQ(PlatformRecord::All(), expected);
 
     PlatformRecord::Clear();
