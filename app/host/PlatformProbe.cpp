@@ -17,6 +17,7 @@ void PlatformProbe::Reflect(engine::Reflector& r) {
     r.Field("url", url);
     r.Field("clipboardText", clipboardText);
     r.Field("clip", clip);
+    r.Field("readout", readout);
     using engine::FieldUse;
     r.Field("m_localTime", m_localTime, FieldUse::Runtime);
     r.Field("m_number", m_number, FieldUse::Runtime);
@@ -35,6 +36,10 @@ void PlatformProbe::Read() {
     m_culture = culture.name;
     m_installer = system.InstallerName();
     m_canVibrate = engine::Vibrator::Current().CanVibrate();
+    if (readout)
+        readout->SetText(m_localTime + "   " + m_number + "   " + m_culture + "\ninstaller '" +
+                         m_installer + "'   can vibrate: " + (m_canVibrate ? "yes" : "no") +
+                         "   presses: " + std::to_string(m_presses));
 }
 
 void PlatformProbe::Start() {

@@ -9,6 +9,7 @@
 
 #include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/ui/Text.h"
 
 namespace tiptoe {
 
@@ -22,6 +23,7 @@ public:
     std::string url = "https://example.com/";  ///< opened in the system browser
     std::string clipboardText = "TIPTOE";      ///< put on the clipboard
     std::string clip = "Sounds/Coin";          ///< played once
+    engine::Ref<engine::Text> readout;         ///< optional label showing what the device reports
 
 protected:
     void Start() override;
