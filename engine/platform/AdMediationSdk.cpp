@@ -9,8 +9,10 @@ namespace engine {
 namespace {
 
 std::vector<AdMediationSdk*>& Alive() {
-    static std::vector<AdMediationSdk*> s_alive;
-    return s_alive;
+    // Never destroyed: the current SDK is a static too, and whichever of the two the exit
+    // handlers destroy first, its destructor still finds this list.
+    static auto* s_alive = new std::vector<AdMediationSdk*>();
+    return *s_alive;
 }
 
 std::unique_ptr<AdMediationSdk>& CurrentSlot() {
