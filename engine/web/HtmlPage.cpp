@@ -603,6 +603,58 @@ struct HtmlPage::State : public litehtml::document_container {
     }
 };
 
+int HtmlPage::EstimateNesting(std::string_view html) {
+    // Void elements never hold children; the others here are closed by their next sibling.
+    static const std::unordered_set<std::string> kFlat = {
+        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
+        "source", "track", "wbr", "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup",
+        "rb", "rt", "rp", "thead", "tbody", "tfoot", "colgroup", "caption", "html", "head", "body"};
+    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+    int depth = 0, deepest = 0;
+    std::size_t i = 0;
+    while ((i = html.find('<', i)) != std::string_view::npos) {
+        if (html.compare(i, 4, "<!--") == 0) {
+            const std::size_t end = html.find("-->", i + 4);
+            if (end == std::string_view::npos) break;
+            i = end + 3;
+            continue;
+        }
+        const bool closing = i + 1 < html.size() && html[i + 1] == '/';
+        std::size_t k = i + (closing ? 2 : 1);
+        std::string name;
+        while (k < html.size() && name.size() < 16 &&
+               ((html[k] >= 'a' && html[k] <= 'z') || (html[k] >= 'A' && html[k] <= 'Z') ||
+                (html[k] >= '0' && html[k] <= '9')))
+            name += lower(html[k++]);
+        const std::size_t close = html.find('>', k);
+        if (close == std::string_view::npos) break;
+        i = close + 1;
+        if (name.empty() || kFlat.count(name)) continue;
+        if (closing) {
+            depth = std::max(0, depth - 1);
+            continue;
+        }
+        if (html[close - 1] == '/') continue;  // <x/>
+        if (name == "script" || name == "style" || name == "textarea" || name == "title") {
+            // Raw text: skip to the end tag, whatever it holds.
+            std::size_t end = i;
+            for (;;) {
+                end = html.find("</", end);
+                if (end == std::string_view::npos) return std::max(deepest, depth + 1);
+                std::string endName;
+                for (std::size_t c = end + 2; c < html.size() && endName.size() < name.size(); ++c)
+                    endName += lower(html[c]);
+                if (endName == name) break;
+                end += 2;
+            }
+            i = end;
+            continue;
+        }
+        deepest = std::max(deepest, ++depth);
+    }
+    return deepest;
+}
+
 HtmlPage::HtmlPage() : m(std::make_unique<State>()) {}
 HtmlPage::~HtmlPage() {
     m->doc.reset();  // the document calls delete_font on the container while it goes

@@ -33,6 +33,14 @@ class HtmlPage {
 public:
     /// Subresources one page may ask for; further ones are ignored.
     static constexpr std::size_t kMaxSubresources = 64;
+    /// The deepest element nesting a page may have. Layout recurses once per level, so a hostile
+    /// page of thousands of nested elements would exhaust the stack; such pages are refused.
+    static constexpr int kMaxNesting = 512;
+
+    /// How deep the elements of `html` nest, estimated from its tags without parsing it (end tags
+    /// close, void elements and the tags HTML closes by themselves do not nest, comments and
+    /// script or style text are skipped). Never below the true depth of well-formed markup.
+    static int EstimateNesting(std::string_view html);
 
     HtmlPage();
     ~HtmlPage();

@@ -124,6 +124,11 @@ void HtmlWebView::ApplyMain(WebFetchResult result, Finished& report) {
     m_mainRequest = 0;
     report.done = true;
     std::string reason = result.error;
+    if (result.ok && IsHtmlType(result.mimeType) &&
+        HtmlPage::EstimateNesting(result.body) > HtmlPage::kMaxNesting) {
+        result.ok = false;
+        reason = "elements nested deeper than " + std::to_string(HtmlPage::kMaxNesting);
+    }
     if (result.ok) {
         if (IsHtmlType(result.mimeType)) {
             m_page.SetContent(result.body, result.url);

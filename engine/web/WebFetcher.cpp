@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 #include <stb_image.h>
 
+#include "engine/assets/AssetStore.h"
 #include "engine/platform/WebAddress.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ struct FetchRequest {
     bool decodeImage = false;
     std::string userAgent;
     uint64_t epoch = 0;
+    std::filesystem::path bundleRoot;  ///< the asset root when the request was made
 };
 
 std::string SizePhrase(std::size_t bytes) {
@@ -253,7 +255,7 @@ void WebFetcher::State::FetchNetwork(const FetchRequest& request, WebFetchResult
         const char* location = nullptr;
         curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
         if (result.status >= 300 && result.status < 400 && location) {
-            const WebAddress next = ClassifyWebAddress(location);
+            const WebAddress next = ClassifyWebAddress(location, request.bundleRoot);
             if (next.kind != WebAddressKind::Network) {
                 result.body.clear();
                 result.error = "redirect to a refused address " + next.url + " (" +
@@ -301,7 +303,7 @@ WebFetchResult WebFetcher::State::Fetch(const FetchRequest& request) {
     WebFetchResult result;
     result.id = request.id;
     result.url = request.url;
-    const WebAddress address = ClassifyWebAddress(request.url);
+    const WebAddress address = ClassifyWebAddress(request.url, request.bundleRoot);
     switch (address.kind) {
         case WebAddressKind::Refused:
             result.error = address.reason;
@@ -363,8 +365,9 @@ uint64_t WebFetcher::Request(std::string url, bool decodeImage, std::string user
     {
         std::lock_guard lock(m_state->mutex);
         id = ++m_state->nextId;
-        m_state->queue.push_back(
-            {id, std::move(url), decodeImage, std::move(userAgent), m_state->epoch.load()});
+        // The asset root is read here, on the owner's thread: the worker never asks the store.
+        m_state->queue.push_back({id, std::move(url), decodeImage, std::move(userAgent),
+                                  m_state->epoch.load(), AssetStore::root()});
         ++m_state->inFlight;
     }
     m_state->wake.notify_one();

@@ -1,7 +1,5 @@
 #include "engine/web/WebPanel.h"
 
-#include "engine/core/Log.h"
-
 namespace engine {
 
 void WebPanel::Reflect(Reflector& r) {
@@ -23,7 +21,6 @@ void WebPanel::OnEnable() {
         options.onLoaded = [this](const std::string& address) {
             ++m_loads;
             m_loadedUrl = address;
-            Log::Line("web panel: loaded ", address);
         };
         m_view->Init(std::move(options));
         m_view->SetMargins({marginLeft, marginTop, marginRight, marginBottom});

@@ -133,5 +133,34 @@ TEST(HtmlPage, AStylesheetThatArrivesLaterRestylesThePage) {
     EXPECT_LT(before, 500);
 }
 
+TEST(HtmlPage, NestingIsEstimatedFromTagsWithoutParsing) {
+    const struct {
+        std::string html;
+        int depth;
+    } table[] = {
+        {"<div><div><span>x</span></div></div>", 3},
+        {"<DIV><div></DIV></div><div>", 2},
+        {"<p>a<p>b<p>c<ul><li>1<li>2<li>3</ul>", 1},
+        {"<br><img src=x><hr/><div/>", 0},
+        {"<!-- <div><div><div> --><b>x</b>", 1},
+        {"<script>if (a<b) { '<div><div>' }</script><div>", 1},
+        {"<style>div > p { }</style>", 0},
+        {std::string(10000, '<'), 0},
+        {"<div x='>'>", 1},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.html.substr(0, 60));
+        EXPECT_EQ(HtmlPage::EstimateNesting(row.html), row.depth);
+    }
+    // The deepest page allowed lays out (the refusal itself is a load test).
+    std::string deep;
+    for (int i = 0; i < HtmlPage::kMaxNesting; ++i) deep += "<div>";
+    EXPECT_EQ(HtmlPage::EstimateNesting(deep), HtmlPage::kMaxNesting);
+    HtmlPage page;
+    page.SetContent(deep + "x", "https://example.com/");
+    page.Layout(300, 200, 1.0f);
+    EXPECT_GT(page.contentHeight(), 0);
+}
+
 }  // namespace
 }  // namespace engine

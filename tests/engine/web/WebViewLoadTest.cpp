@@ -59,6 +59,11 @@ struct WebViewLoadTest : ::testing::Test {
                 return sink.write(chunk.data(), chunk.size());
             });
         });
+        http.server.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
+            std::string html;
+            for (int i = 0; i < 100000; ++i) html += "<div>";
+            res.set_content(html, "text/html");
+        });
         http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
             res.set_content("<html><body>Not here</body></html>", "text/html");
@@ -141,6 +146,7 @@ TEST_F(WebViewLoadTest, RefusedAddressesAndAnswersShowTheErrorPage) {
         {http.Url("/to-file"), "redirect to a refused address file:///etc/passwd", true},
         {http.Url("/big"), "larger than 8 MB", true},
         {http.Url("/big-chunked"), "larger than 8 MB", true},
+        {http.Url("/deep"), "elements nested deeper than 512", true},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.url);
