@@ -12,6 +12,8 @@ function(engine_module name)
   target_include_directories(engine_${name} PUBLIC "${CMAKE_SOURCE_DIR}")
   target_link_libraries(engine_${name} PUBLIC ${M_DEPS})
   target_compile_definitions(engine_${name} PUBLIC TIPTOE_ASSET_DIR="${TIPTOE_ASSET_DIR}"
+                                                   TIPTOE_BUILD_DIR="${CMAKE_BINARY_DIR}"
+                                                   TIPTOE_INSTALLED_ASSETS="${TIPTOE_INSTALLED_ASSETS}"
                                                    TIPTOE_VERSION="${PROJECT_VERSION}")
   if(NOT sources)
     # An empty module still has to be a linkable target for its dependants.

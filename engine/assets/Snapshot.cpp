@@ -56,20 +56,29 @@ bool WriteSnapshot(const std::filesystem::path& file, const Json& sections) {
     const std::string text = snap.dump(2);
     std::filesystem::path tmp = file;
     tmp += ".tmp";
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        Log::Line("snapshot: '", file.string(), "' is a directory; nothing is written");
+        return false;
+    }
+    bool written = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         out << text << '\n';
-        if (!out) {
-            Log::Line("snapshot: cannot write '", file.string(),
-                      "'; check the folder exists and is writable");
-            return false;
-        }
+        out.close();
+        written = !out.fail();
     }
-    std::error_code ec;
+    if (!written) {
+        std::filesystem::remove(tmp, ec);  // a half-written file helps nobody
+        Log::Line("snapshot: cannot write '", file.string(),
+                  "'; check the folder exists and is writable");
+        return false;
+    }
     std::filesystem::rename(tmp, file, ec);
     if (ec) {
-        Log::Line("snapshot: cannot move '", tmp.string(), "' to '", file.string(),
-                  "': ", ec.message());
+        const std::string why = ec.message();
+        std::filesystem::remove(tmp, ec);  // the failed move must not leave FILE.tmp behind
+        Log::Line("snapshot: cannot move '", tmp.string(), "' to '", file.string(), "': ", why);
         return false;
     }
     return true;

@@ -28,6 +28,10 @@ bool WritePng(const RgbaImage& image, const std::string& path) {
                   "' does not exist; nothing is written");
         return false;
     }
+    if (fs::is_directory(target, ec)) {
+        Log::Line("screenshot '", path, "' is a directory; nothing is written");
+        return false;
+    }
     const std::string tmp = path + ".tmp";
     // GL rows run bottom-up; PNG rows top-down: start at the last row and step backwards.
     const int stride = image.width * 4;
@@ -39,9 +43,10 @@ bool WritePng(const RgbaImage& image, const std::string& path) {
     }
     fs::rename(tmp, target, ec);
     if (ec) {
+        const std::string why = ec.message();  // before the clean-up below reuses `ec`
         fs::remove(tmp, ec);
-        Log::Line("screenshot '", path, "': cannot move the finished file into place (",
-                  ec.message(), ")");
+        Log::Line("screenshot '", path, "': cannot move the finished file into place (", why,
+                  ")");
         return false;
     }
     return true;

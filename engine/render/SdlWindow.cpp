@@ -398,7 +398,13 @@ void SdlWindow::EndFrame() {
     if (!s.renderer) return;
     DriverAllocationScope driverScope;
     s.renderer->Resolve();
-    if (s.headless || s.minimized) return;  // nobody sees the window
+    if (s.headless) {
+        // No swap ever ends a headless frame, so the driver would keep queueing every frame's
+        // commands (a software rasteriser grows by gigabytes over a long run): submit them.
+        glFinish();
+        return;
+    }
+    if (s.minimized) return;  // nobody sees the window
     const PixelRect r = FitLetterbox(renderWidth(), renderHeight(), s.drawableW, s.drawableH);
     s.renderer->PresentTo(s.drawableW, s.drawableH, r.x, r.y, r.width, r.height);
 }
