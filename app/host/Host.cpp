@@ -12,6 +12,11 @@
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 #include "common/ads/AdServices.h"
+#include "app/host/PlatformFile.h"
+#include "app/host/StartChecks.h"
+#include "engine/assets/AssetFile.h"
+#include "engine/assets/AssetRoot.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
@@ -21,6 +26,7 @@
 #include "engine/platform/DesktopSystemServices.h"
 #include "engine/platform/DesktopVibrator.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformRecord.h"
 #include "engine/platform/SqliteKeyValueStore.h"
@@ -58,13 +64,12 @@ struct TimedOutputs {
     }
 };
 
-bool ReadFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
-    return true;
+/// Reads a whole file; a folder, a device or an unreadable file is false with `why` set.
+bool ReadFile(const std::string& path, std::string& text, std::string* why = nullptr) {
+    std::string reason;
+    const bool ok = engine::ReadWholeFile(path, text, reason);
+    if (why) *why = reason;
+    return ok;
 }
 
 /// Seconds a headless run lasts without --seconds: until the last scripted moment, plus one.
@@ -94,12 +99,22 @@ int RunHost(const std::vector<std::string>& args) {
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return 0;
     }
+    // Installed, the assets are beside the executable; in a build tree, the source tree's.
+    if (const auto root =
+            engine::LocateAssetRoot(engine::RunningExecutable(args.empty() ? "" : args[0]), error))
+        engine::AssetStore::SetRoot(*root);
+    else {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
 
     std::vector<ScriptEvent> script;
     if (!o.inputScript.empty()) {
         std::string text;
-        if (!ReadFile(o.inputScript, text)) {
-            std::fprintf(stderr, "tiptoe: cannot read input script '%s'\n", o.inputScript.c_str());
+        std::string why;
+        if (!ReadFile(o.inputScript, text, &why)) {
+            std::fprintf(stderr, "tiptoe: cannot read input script '%s' (%s)\n",
+                         o.inputScript.c_str(), why.c_str());
             return 2;
         }
         auto events = ParseInputScript(text, o.inputScript, error);
@@ -110,8 +125,43 @@ int RunHost(const std::vector<std::string>& args) {
         script = std::move(*events);
     }
 
-    // The save store: a store that cannot be opened is moved aside and the game starts on
-    // defaults (the store itself says so in the log).
+    std::optional<PlatformSettings> platform;
+    if (!o.platformFile.empty()) {
+        std::string text;
+        std::error_code ec;
+        if (!o.headless) {
+            std::fprintf(stderr, "tiptoe: --platform fixes the device of a headless run; add "
+                                 "--headless\n");
+            return 2;
+        }
+        if (!std::filesystem::is_regular_file(o.platformFile, ec) ||
+            !ReadFile(o.platformFile, text)) {
+            std::fprintf(stderr, "tiptoe: cannot read platform file '%s'\n",
+                         o.platformFile.c_str());
+            return 2;
+        }
+        platform = ParsePlatformFile(text, o.platformFile, error);
+        if (!platform) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 2;
+        }
+    }
+
+    // A request the run ends before meeting is a mistake on the command line, and a window
+    // without a display would run unseen for ever: both are said now, before anything starts.
+    if (const std::string unmet =
+            UnmetRequest(o, script, RunEnd(o, DefaultHeadlessSeconds(o, script)));
+        !unmet.empty()) {
+        std::fprintf(stderr, "%s\n", unmet.c_str());
+        return 2;
+    }
+    if (const std::string none = o.headless ? "" : NoDisplayBeforeStart(); !none.empty()) {
+        std::fprintf(stderr, "%s\n", none.c_str());
+        return 1;
+    }
+
+    // The save store: a damaged store is moved aside and the game starts on defaults; one that
+    // cannot be opened otherwise runs in memory (the store itself says so in the log).
     const std::filesystem::path dataDir = ResolveDataDir(o);
     engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(dataDir / "save.db"));
 
@@ -125,6 +175,8 @@ int RunHost(const std::vector<std::string>& args) {
         engine::Vibrator::SetCurrent(std::make_unique<engine::DesktopVibrator>());
         engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudio>());
     }
+    if (platform) ApplyPlatformSettings(*platform);
+    engine::PlatformRecord::Clear();  // snapshots list what this run's platform did
     engine::Display::SetScreenSize(720, 1280);
     if (wantsWindow) {
         const int w = o.headless ? 720 : o.windowWidth;
@@ -133,6 +185,10 @@ int RunHost(const std::vector<std::string>& args) {
             std::fprintf(stderr, "tiptoe: cannot open %s; see the line above%s\n",
                          o.headless ? "an offscreen frame for screenshots" : "a window",
                          o.headless ? "" : " (tiptoe --headless runs without one)");
+            return 1;
+        }
+        if (const std::string none = o.headless ? "" : NoDisplayAfterStart(); !none.empty()) {
+            std::fprintf(stderr, "%s\n", none.c_str());
             return 1;
         }
         // Pages are fetched and drawn where frames are drawn; other headless runs only record
@@ -180,6 +236,12 @@ int RunHost(const std::vector<std::string>& args) {
         if (window.isOpen()) window.BeginFrame();
         runtime.RunFrame(static_cast<float>(step));
         if (window.isOpen()) window.EndFrame();
+        // A fixed clock moves on with the run's own time, so runs stay repeatable.
+        if (platform && platform->now)
+            if (auto* fixed = dynamic_cast<engine::HeadlessSystemServices*>(
+                    &engine::SystemServices::Current()))
+                fixed->AdvanceNow(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                    std::chrono::duration<double>(step)));
         const double now = runtime.time().unscaledTime;
         const auto writeSnapshot = [](const std::string& f) {
             return engine::WriteSnapshot(f, {{"platform", engine::PlatformRecord::All()}});

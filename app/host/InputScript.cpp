@@ -1,18 +1,52 @@
 #include "app/host/InputScript.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <sstream>
 
 namespace tiptoe {
 namespace {
 
+// strtod also reads "nan", "inf" and "1e999" (as infinity): none is a time or a position.
 bool Number(const std::string& s, double& out) {
     char* end = nullptr;
     out = std::strtod(s.c_str(), &end);
-    return !s.empty() && *end == '\0';
+    return !s.empty() && *end == '\0' && std::isfinite(out);
+}
+
+// Length of the valid UTF-8 sequence at the start of `s`, or 0.
+size_t Utf8Length(std::string_view s) {
+    const auto c = static_cast<unsigned char>(s[0]);
+    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    if (n == 0 || n > s.size()) return 0;
+    for (size_t i = 1; i < n; ++i)
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;
+    return n;
 }
 
 }  // namespace
+
+std::string QuoteForMessage(std::string_view text, size_t maxBytes) {
+    std::string out;
+    size_t i = 0;
+    while (i < text.size() && out.size() < maxBytes) {
+        const size_t n = Utf8Length(text.substr(i));
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (n == 0 || c < 0x20 || c == 0x7F) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+            ++i;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    if (i < text.size()) out += "…";
+    return out;
+}
 
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text,
                                                          const std::string& fileName,
@@ -32,13 +66,16 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
         for (std::string s; words >> s;) w.push_back(s);
         auto fail = [&](const std::string& what) {
             error = fileName + ":" + std::to_string(number) + ": " + what + " in '" +
-                    line.substr(first) + "'";
+                    QuoteForMessage(std::string_view(line).substr(first)) + "'";
             return std::nullopt;
         };
         ScriptEvent e;
         e.line = number;
         if (w.size() < 2 || !Number(w[0], e.seconds) || e.seconds < 0)
-            return fail("expected 'SECONDS EVENT …'");
+            return fail("expected 'SECONDS EVENT …' with finite, non-negative seconds");
+        if (e.seconds > kMaxScriptSeconds)
+            return fail("expected a time of at most " + std::to_string(int(kMaxScriptSeconds)) +
+                        " seconds");
         if (e.seconds < lastTime) return fail("times must not go backwards");
         lastTime = e.seconds;
         const std::string& verb = w[1];
@@ -60,19 +97,48 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
                 e.kind = ScriptEvent::Kind::TapObject;
                 e.objectName = line.substr(line.find('@') + 1);
                 e.objectName.erase(e.objectName.find_last_not_of(" \t") + 1);
+                if (e.objectName.size() > 200)
+                    return fail("expected an object name of at most 200 bytes");
             } else {
                 e.kind = ScriptEvent::Kind::Tap;
                 if (!position(2)) return fail("expected 'tap X Y' or 'tap @Name'");
             }
-        } else if (verb == "key") {
-            e.kind = ScriptEvent::Kind::Key;
+        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
+            e.kind = verb == "key"       ? ScriptEvent::Kind::Key
+                     : verb == "keydown" ? ScriptEvent::Kind::KeyDown
+                                         : ScriptEvent::Kind::KeyUp;
             auto key = w.size() == 3 ? engine::KeyFromName(w[2]) : std::nullopt;
             if (!key)
-                return fail(
-                    "expected 'key NAME' with a known key name (Escape, Return, Space, A…)");
+                return fail("expected '" + verb +
+                            " NAME' with a known key name (Escape, Return, Space, A…)");
             e.key = *key;
+        } else if (verb == "drag") {
+            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, length = 0;
+            if (w.size() != 7 || !Number(w[2], x1) || !Number(w[3], y1) || !Number(w[4], x2) ||
+                !Number(w[5], y2) || !Number(w[6], length) || !(length > 0.0 && length <= 60.0))
+                return fail("expected 'drag X1 Y1 X2 Y2 SECONDS' with 0 < SECONDS <= 60");
+            // Down, a move every 1/60 s along the line, up at the end point.
+            const engine::Vec2 from(static_cast<float>(x1), static_cast<float>(y1));
+            const engine::Vec2 to(static_cast<float>(x2), static_cast<float>(y2));
+            const int steps = std::max(1, static_cast<int>(std::ceil(length * 60.0 - 1e-9)));
+            e.kind = ScriptEvent::Kind::Down;
+            e.position = from;
+            events.push_back(e);
+            for (int k = 1; k <= steps; ++k) {
+                const double f = static_cast<double>(k) / steps;
+                ScriptEvent move = e;
+                move.kind = ScriptEvent::Kind::Move;
+                move.seconds = e.seconds + length * f;
+                move.position = from + (to - from) * static_cast<float>(f);
+                events.push_back(move);
+            }
+            e.kind = ScriptEvent::Kind::Up;
+            e.seconds += length;
+            e.position = to;
+            lastTime = e.seconds;
         } else {
-            return fail("unknown event '" + verb + "' (down, move, up, tap, key)");
+            return fail("unknown event '" + QuoteForMessage(verb, 20) +
+                        "' (down, move, up, tap, key, keydown, keyup, drag)");
         }
         events.push_back(std::move(e));
     }
@@ -108,6 +174,12 @@ bool InputScriptPlayer::Feed(double unscaledTime, engine::Vec2 screen, std::stri
                 return true;
             case ScriptEvent::Kind::Key:
                 Input::KeyDown(e.key);
+                Input::KeyUp(e.key);
+                break;
+            case ScriptEvent::Kind::KeyDown:
+                Input::KeyDown(e.key);
+                break;
+            case ScriptEvent::Kind::KeyUp:
                 Input::KeyUp(e.key);
                 break;
             case ScriptEvent::Kind::TapObject: {

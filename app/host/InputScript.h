@@ -4,21 +4,38 @@
 //   1.00 down 360 300      press the pointer
 //   1.05 move 360 420      move it (held or not)
 //   3.00 up                release it
-//   4.00 tap 360 640       press and release within one frame
-//   5.00 key Escape        press and release a key
-//   6.00 tap @NextButton   tap the centre of the shown UI object of that name
+//   4.00 tap 360 640       press in one frame, release in the next (events due meanwhile
+//                          wait for the frame after the release)
+//   5.00 key Escape        press and release a key in one frame
+//   5.50 keydown Space     hold a key down ...
+//   6.00 keyup Space       ... and let it go
+//   7.00 drag 100 200 600 200 0.5   press at the first point, move in a straight line to the
+//                          second over 0.5 s (a move every 1/60 s), release there; the next
+//                          event may not come before the drag ends
+//   8.00 tap @NextButton   tap the centre of the shown UI object of that name
 //   # comment
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Input.h"
 
 namespace tiptoe {
 
+/// Script times past this many seconds (a day of real time) are refused as mistakes: a run
+/// without --seconds lasts until the last event, so `1e300` would never end.
+inline constexpr double kMaxScriptSeconds = 86400.0;
+/// A bad line is quoted in its error up to this many bytes, control and invalid bytes escaped.
+inline constexpr size_t kQuotedLineBytes = 60;
+
+/// `text` cut to `maxBytes` (with "…" when cut) and made printable: control characters and
+/// bytes that are not UTF-8 become \xNN, so an error line stays one short line.
+std::string QuoteForMessage(std::string_view text, size_t maxBytes = kQuotedLineBytes);
+
 struct ScriptEvent {
-    enum class Kind { Down, Move, Up, Tap, TapObject, Key };
+    enum class Kind { Down, Move, Up, Tap, TapObject, Key, KeyDown, KeyUp };
     double seconds = 0.0;
     Kind kind = Kind::Tap;
     engine::Vec2 position{0.0f};  ///< reference pixels
@@ -28,7 +45,8 @@ struct ScriptEvent {
 };
 
 /// Parses a whole script. On the first bad line returns nullopt and sets `error` to one line
-/// naming the file and the line number.
+/// naming the file and the line number. Times must be finite, 0 to kMaxScriptSeconds, and never
+/// go backwards; positions must be finite.
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text,
                                                          const std::string& fileName,
                                                          std::string& error);
