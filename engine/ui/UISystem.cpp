@@ -15,6 +15,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
@@ -67,6 +69,10 @@ UISystem::Kind UISystem::KindOf(const Behaviour& b) {
         k = Kind::Mask;
     else if (dynamic_cast<const Graphic*>(&b))
         k = Kind::Graphic;
+    else if (dynamic_cast<const LayoutGroup*>(&b))
+        k = Kind::Layout;
+    else if (*type == typeid(ContentSizeFitter))
+        k = Kind::Fitter;
     m_kinds.emplace(type, k);
     return k;
 }
@@ -264,6 +270,8 @@ void UISystem::UpdateLayout() {
 void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
     RectTransform* rt = nullptr;
     Canvas* canvas = nullptr;
+    LayoutGroup* group = nullptr;
+    ContentSizeFitter* fitter = nullptr;
     bool mask = false;
     m_graphicScratch.clear();
     for (const auto& owned : object.components()) {
@@ -288,6 +296,12 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
             case Kind::Graphic:
                 if (b->isActiveAndEnabled()) m_graphicScratch.push_back(static_cast<Graphic*>(b));
                 break;
+            case Kind::Layout:
+                if (!group && b->isActiveAndEnabled()) group = static_cast<LayoutGroup*>(b);
+                break;
+            case Kind::Fitter:
+                if (b->isActiveAndEnabled()) fitter = static_cast<ContentSizeFitter*>(b);
+                break;
             case Kind::Other:
                 break;
         }
@@ -297,9 +311,14 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
 
     Parent mine;
     if (rt) {
-        if (&object != &ctx.root->gameObject())
+        if (&object != &ctx.root->gameObject()) {
+            // Fitted first (its size follows the children), then placed, then its children
+            // placed by its group before the walk lays them out.
+            if (fitter) fitter->Fit(*rt, group, parent.rect.size());
             rt->Layout(parent.rect, parent.rectVersion, *parent.toCanvas, parent.matrixVersion,
                        ctx.root);
+        }
+        if (group) group->Arrange(*rt);
         mine.rect = rt->rect();
         mine.rectVersion = rt->rectVersion();
         mine.toCanvas = &rt->localToCanvas();

@@ -108,7 +108,7 @@ private:
     };
 
     /// What the walk needs to know of a component, by its class.
-    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic };
+    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter };
     Kind KindOf(const Behaviour& b);
     bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
     void Visit(GameObject& object, const Parent& parent, Context ctx);

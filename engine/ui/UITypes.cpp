@@ -7,6 +7,8 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
@@ -32,6 +34,10 @@ void RegisterUITypes() {
     ComponentRegistry::Add<Slider>();
     ComponentRegistry::Add<ScrollRect>();
     ComponentRegistry::Add<Dropdown>();
+    ComponentRegistry::Add<VerticalLayoutGroup>();
+    ComponentRegistry::Add<HorizontalLayoutGroup>();
+    ComponentRegistry::Add<LayoutElement>();
+    ComponentRegistry::Add<ContentSizeFitter>();
 
     // Animation colour tracks reach UI graphics too (a number that fades in and out), whatever
     // property name the track uses: a graphic has one colour. Added once per process.
