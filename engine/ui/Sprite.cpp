@@ -120,4 +120,10 @@ void Sprite::ClearCache() {
     Cache().clear();
 }
 
+template <>
+const Sprite* AssetRef<Sprite>::get() const {
+    if (!m_cache && !m_path.empty()) m_cache = Sprite::Load(m_path);
+    return m_cache.get();
+}
+
 }  // namespace engine

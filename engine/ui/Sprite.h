@@ -4,12 +4,17 @@
 // Sprites are named by resource paths like assets ("UI/ButtonFrame" is
 // "<asset root>/UI/ButtonFrame.png"), loaded once and cached for the process, failures
 // included: a missing or broken file costs one log line, not one per frame.
+//
+// SpriteRef is the reflected field kind for a sprite: a component field `SpriteRef m_icon;` reads
+// the resource path from an asset ("m_icon": "UI/Circle", or null for none), writes it back in
+// snapshots, and loads the picture through Sprite::Load on its first get().
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/assets/Reflect.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UITexture.h"
 
@@ -45,5 +50,10 @@ private:
     std::vector<uint8_t> m_pixels;
     UITexture m_texture;
 };
+
+/// Loads through the sprite cache instead of the asset store (see above).
+template <>
+const Sprite* AssetRef<Sprite>::get() const;
+using SpriteRef = AssetRef<Sprite>;
 
 }  // namespace engine

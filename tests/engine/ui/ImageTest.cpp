@@ -5,6 +5,8 @@
 
 #include "UITestUtil.h"
 #include "engine/assets/AssetStore.h"
+#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/Template.h"
 #include "engine/ui/Sprite.h"
 
 using namespace engine;
@@ -144,4 +146,50 @@ TEST_F(ImageTest, SlicedKeepsCornersAndFilledTrimsTheBar) {
     bar.SetFillAmount(-1.0f);
     EXPECT_EQ(bar.fillAmount(), 0.0f);
     EXPECT_EQ(bar.mesh().quadCount(), 0u);
+}
+
+namespace {
+
+struct Badge : Behaviour {
+    ENGINE_COMPONENT(Badge)
+    SpriteRef m_icon;
+    SpriteRef m_none;
+    void Reflect(Reflector& r) override {
+        Behaviour::Reflect(r);
+        r.Field("m_icon", m_icon);
+        r.Field("m_none", m_none);
+    }
+};
+
+}  // namespace
+
+TEST_F(ImageTest, ASpriteFieldReadsAResourcePathAndLoadsThroughTheSpriteCache) {
+    ComponentRegistry::Add<Badge>();
+    LoadContext ctx;
+    ctx.file = "inline";
+    auto t = Template::FromJson(Json::parse(R"({"name": "B", "components": [
+        {"type": "Badge", "m_icon": "UI/Circle", "m_none": null}]})"),
+                                ctx);
+    GameObject* go = Instantiate(*t);
+    ASSERT_NE(go, nullptr);
+    Badge& b = *go->GetComponent<Badge>();
+    EXPECT_EQ(b.m_icon.path(), "UI/Circle");
+    ASSERT_NE(b.m_icon.get(), nullptr);
+    EXPECT_EQ(b.m_icon.get(), Sprite::Load("UI/Circle").get());  // one cached picture
+    EXPECT_GT(b.m_icon->width(), 0);
+    EXPECT_TRUE(b.m_none.empty());
+    EXPECT_EQ(b.m_none.get(), nullptr);
+    EXPECT_EQ(SerializeTree(*go, false)["components"][0]["m_icon"], "UI/Circle");
+
+    // A missing picture is one line, however often it is asked for; a number is refused.
+    b.m_none = SpriteRef("UI/NoSuchPicture");
+    EXPECT_EQ(b.m_none.get(), nullptr);
+    EXPECT_EQ(b.m_none.get(), nullptr);
+    EXPECT_EQ(Log::Count("sprite 'UI/NoSuchPicture': no file"), 1u);
+    LoadContext bad;
+    bad.file = "bad.json";
+    auto tb = Template::FromJson(
+        Json::parse(R"({"components": [{"type": "Badge", "m_icon": 3}]})"), bad);
+    EXPECT_EQ(Instantiate(*tb), nullptr);
+    EXPECT_EQ(Log::Count("bad.json: /components/0/m_icon: expected a resource path string"), 1u);
 }
