@@ -43,7 +43,9 @@ Json SnapshotScene() {
     snap["unscaledTime"] = t.unscaledTime;
     snap["timeScale"] = t.timeScale;
     Json objects = Json::array();
-    for (const auto& root : rt.scene().roots()) AddObject(*root, objects);
+    // The scene's objects, then the persistent ones (DontDestroyOnLoad).
+    for (Scene* scene : {&rt.scene(), &rt.persistentScene()})
+        for (const auto& root : scene->roots()) AddObject(*root, objects);
     snap["objects"] = std::move(objects);
     return snap;
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Snapshot.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/tween/Tween.h"
@@ -72,6 +73,9 @@ TEST_F(PersistentTest, APersistentObjectKeepsItsComponentsEnabledAcrossLoads) {
     EXPECT_EQ(c.updates, 7);
     EXPECT_EQ(GameObject::Find("Services"), &keeper);
     EXPECT_EQ(keeper.scene(), &rt.persistentScene());
+    const Json snap = SnapshotScene();
+    ASSERT_EQ(snap["objects"].size(), 1u);  // snapshots list persistent objects too
+    EXPECT_EQ(snap["objects"][0]["path"], "Services");
 }
 
 TEST_F(PersistentTest, UntargetedDelayedCallsOutliveLoadsTargetedOnesDieWithTheirTarget) {
