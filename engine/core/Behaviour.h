@@ -18,6 +18,9 @@
 // Destroy and SetActive are safe anywhere, including inside a trigger event or a callback of
 // the object itself: destruction is deferred to the end of the frame, and lists are walked as
 // snapshots, so what is added during a pass takes part from the next one.
+// A component whose object (or itself) is destroyed inside its Awake gets neither OnEnable nor
+// Start, however the object became active; its OnDestroy still runs. From the Destroy call on,
+// the object's routines and the tweens bound to it have stopped.
 #include <cstdint>
 
 #include "engine/core/Ref.h"
