@@ -40,8 +40,6 @@ target_link_libraries(recast INTERFACE ${DetourCrowd_LIBRARY} ${Detour_LIBRARY} 
 if(TIPTOE_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
-  # Loopback HTTP servers for the web view tests (header only).
-  find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 endif()
 if(TIPTOE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
