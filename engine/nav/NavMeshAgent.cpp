@@ -7,6 +7,9 @@
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavMeshSystem.h"
 
+ENGINE_ENUM_NAMES(engine::AvoidanceQuality, "None", "Low", "Medium", "High");
+ENGINE_ENUM_NAMES(engine::NavMeshPathStatus, "None", "Complete", "Partial");
+
 namespace engine {
 namespace {
 
@@ -120,6 +123,10 @@ bool NavMeshAgent::pathPending() const {
     return m_entry && NavMeshSystem::Current().PathPending(*this);
 }
 
+NavMeshPathStatus NavMeshAgent::pathStatus() const {
+    return m_entry ? NavMeshSystem::Current().PathStatus(*this) : NavMeshPathStatus::None;
+}
+
 float NavMeshAgent::remainingDistance() const {
     return m_entry ? NavMeshSystem::Current().RemainingDistance(*this) : 0.0f;
 }
@@ -137,14 +144,17 @@ void NavMeshAgent::Reflect(Reflector& r) {
     r.Field("updateRotation", m_updateRotation);
     r.Field("radius", m_radius);
     r.Field("height", m_height);
+    r.Field("avoidanceQuality", m_avoidanceQuality);
     r.Field("isStopped", m_isStopped, FieldUse::Runtime);
     // Runtime state, written to snapshots (a snapshot read back as a template ignores it).
     Vec3 v = velocity(), dest = destination();
     float remaining = remainingDistance();
     bool onMesh = isOnNavMesh(), path = hasPath();
+    NavMeshPathStatus status = pathStatus();
     r.Field("velocity", v, FieldUse::Runtime);
     r.Field("remainingDistance", remaining, FieldUse::Runtime);
     r.Field("hasPath", path, FieldUse::Runtime);
+    r.Field("pathStatus", status, FieldUse::Runtime);
     r.Field("destination", dest, FieldUse::Runtime);
     r.Field("isOnNavMesh", onMesh, FieldUse::Runtime);
     if (r.reading()) {

@@ -15,10 +15,33 @@
 //   updateRotation, turns it toward its velocity at angularSpeed. A stopped or standing agent
 //   leaves the rotation alone, so a tween may turn the object meanwhile. Code that moves the
 //   object puts the agent there (as Warp) before the next move.
+// - Avoidance: an agent steers round another only while the two are on course to come within
+//   1.5 times their radii in the next 1.5 s; otherwise it walks its path. avoidanceQuality
+//   sets how many velocities it tries then, or switches the steering off. Agents never
+//   overlap (the crowd pushes touching agents apart), and of agents holding each other up
+//   for 0.3 s the one that joined the crowd first walks through for a second while the
+//   others are pushed aside, so that no two agents hold each other short of their ends.
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 
 namespace engine {
+
+/// How hard an agent looks for a way round other agents on a collision course with it.
+enum class AvoidanceQuality : uint8_t {
+    None,    ///< no steering round others (touching agents are still pushed apart)
+    Low,     ///< 11 sampled velocities per update (the default)
+    Medium,  ///< 22
+    High,    ///< 45
+};
+
+/// The outcome of the path that SetDestination planned last.
+enum class NavMeshPathStatus : uint8_t {
+    None,      ///< no path: none asked for, ResetPath, or the agent left the crowd
+    Complete,  ///< the path ends at the destination (its nearest mesh point)
+    Partial,   ///< the destination cannot be reached: the path ends as close to it as it gets
+};
 
 namespace detail {
 struct NavAgentEntry;
@@ -42,10 +65,14 @@ public:
     void SetStoppingDistance(float distance);
     bool updateRotation() const { return m_updateRotation; }
     void SetUpdateRotation(bool update) { m_updateRotation = update; }
-    float radius() const { return m_radius; }  ///< m, for avoidance between agents
+    /// m, for avoidance between agents; default 0.5. An agent of radius 0 is accepted and
+    /// walks as one of 0.01 m (the crowd's end-of-path slowdown divides by the radius).
+    float radius() const { return m_radius; }
     void SetRadius(float radius);
     float height() const { return m_height; }  ///< m
     void SetHeight(float height);
+    AvoidanceQuality avoidanceQuality() const { return m_avoidanceQuality; }  ///< default Low
+    void SetAvoidanceQuality(AvoidanceQuality quality) { m_avoidanceQuality = quality; }
 
     // --- Movement ---
     /// Plans the path to the mesh point nearest `target` (within 2 m). Returns false after one
@@ -66,6 +93,9 @@ public:
     bool isOnNavMesh() const;
     bool hasPath() const;
     bool pathPending() const;
+    /// Complete or Partial while the agent has a path, else None. A Partial path ends where
+    /// the agent can get nearest: remainingDistance reaching 0 there does not mean it arrived.
+    NavMeshPathStatus pathStatus() const;
     /// Metres left along the path's straight corners to its end; 0 without a path.
     float remainingDistance() const;
     /// m/s; zero while stopped, off the mesh or disabled.
@@ -87,6 +117,7 @@ private:
     bool m_updateRotation = true;
     float m_radius = 0.5f;
     float m_height = 2.0f;
+    AvoidanceQuality m_avoidanceQuality = AvoidanceQuality::Low;
     bool m_isStopped = false;
     Vec3 m_destination{0.0f};  ///< the last destination set
 };

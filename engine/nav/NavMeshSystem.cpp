@@ -30,7 +30,13 @@ struct NavAgentEntry {
     bool hasTarget = false;
     Vec3 destination{0.0f};            ///< as requested, before snapping to the mesh
     bool holding = false;              ///< within stoppingDistance of the end: speed held at 0
-    bool crowded = false;              ///< had neighbours at the last update: avoids them
+    bool avoiding = false;  ///< a neighbour was on a collision course at the last update
+    bool shortcut = false;  ///< looks for a straighter way along its corridor this update
+    uint32_t serial = 0;    ///< join order: of two agents jammed together the older goes on
+    Vec3 anchor{0.0f};      ///< where the agent stood when the stall window began
+    float window = 0.0f;    ///< s of the stall window so far; -1: not trying to walk
+    float anchorToEnd = 0.0f;  ///< m from the anchor to the end of the path (DistanceToEnd)
+    float passing = 0.0f;   ///< s left of walking through a jam, blind to the others
     size_t index = 0;                  ///< position in Impl::agents
     mutable uint64_t remainingAt = 0;  ///< Impl::revision the cached distance belongs to
     mutable float remaining = 0.0f;
@@ -55,6 +61,30 @@ constexpr float kSampleHeight = 0.5f;  // m, least vertical reach of SamplePosit
 constexpr float kMovedByCode = 1e-3f;  // m between the object and its agent that counts as a move
 constexpr float kTurnBelowSpeed = 0.05f;  // m/s; slower agents do not turn
 constexpr unsigned short kWalkFlag = 1;
+// m; the crowd divides by the radius in its end-of-path slowdown, so an agent of radius 0
+// would never move: it walks as one of this radius.
+constexpr float kMinRadius = 0.01f;
+// Avoidance runs only for an agent that a neighbour would come within kAvoidRadii times their
+// summed radii in the next kAvoidHorizon seconds at the velocities of the last update. An
+// agent with nobody on course walks its path: sampling velocities then only costs time, and
+// near the mesh's edges (already a radius clear of walls) it even slows a lone agent down.
+constexpr float kAvoidHorizon = 1.5f;
+constexpr float kAvoidRadii = 1.5f;
+// The crowd's search for a straighter way to the next-but-one corner (a ray cast) runs every
+// kShortcutFrames-th update of an agent, staggered over the agents, instead of every update.
+constexpr int kShortcutFrames = 4;
+// Agents can hold each other for good: two meeting head on where their paths hug the same
+// corner (avoidance finds no way past along the mesh edge and the collision pass pushes them
+// straight back), two whose destinations lie closer than their radii, three or four standing
+// each other off a little apart. An agent that got less than kStallProgress of the way it
+// could have walked over kStallSeconds, and is the oldest walking agent of those near it,
+// walks on blind to the others for kPassSeconds (no neighbours: no avoidance, separation or
+// collisions of its own); they still see it and the collision pass pushes them aside.
+constexpr float kStallProgress = 0.5f;
+constexpr float kStallSeconds = 0.3f;
+constexpr float kPassSeconds = 1.0f;
+constexpr float kBlindRange = 0.01f;  // m, neighbour search of a passing agent
+constexpr float kJamRadii = 2.0f;
 
 std::string Where(const Vec3& p) {
     std::ostringstream out;
@@ -102,7 +132,9 @@ struct NavMeshSystem::Impl {
     std::vector<std::unique_ptr<NavAgentEntry>> agents;
     std::vector<dtCrowdAgent*> frozen;
     uint32_t nextId = 0;
+    uint32_t nextSerial = 0;
     uint64_t revision = 1;  ///< bumped whenever agents move or paths change
+    uint64_t updates = 0;   ///< crowd updates run
 
     Impl() {
         dtNavMeshParams params{};
@@ -141,19 +173,24 @@ struct NavMeshSystem::Impl {
     dtCrowdAgentParams ParamsOf(const NavAgentEntry& e) const {
         const NavMeshAgent& a = *e.agent;
         dtCrowdAgentParams p{};
-        p.radius = a.radius();
+        p.radius = std::max(a.radius(), kMinRadius);
         p.height = a.height();
         p.maxAcceleration = a.acceleration();
         p.maxSpeed = e.holding ? 0.0f : a.speed();
         const float range = std::max(a.radius(), 0.1f);
-        p.collisionQueryRange = range * 5.0f;
+        p.collisionQueryRange = e.passing > 0.0f ? kBlindRange : range * 3.0f;
         p.pathOptimizationRange = range * 30.0f;
-        p.separationWeight = 2.0f;
+        p.separationWeight = 0.0f;
         // Velocity sampling also shies away from the mesh's own edges, which are already a
         // radius clear of walls: an agent alone walks its corridor at full speed instead.
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_SEPARATION | (e.crowded ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
-        p.obstacleAvoidanceType = 0;
+        // No separation: its push from every agent within 5 radii deflected agents walking past
+        // each other and held two agents short of destinations closer than their radii; the
+        // collision pass and avoidance keep agents apart.
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_TOPO |
+                        (e.shortcut ? DT_CROWD_OPTIMIZE_VIS : 0) |
+                        (e.avoiding ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
+        const int quality = int(a.avoidanceQuality());
+        p.obstacleAvoidanceType = (unsigned char)(quality > 0 ? quality - 1 : 0);
         p.queryFilterType = 0;
         p.userData = const_cast<NavAgentEntry*>(&e);
         return p;
@@ -180,13 +217,21 @@ struct NavMeshSystem::Impl {
             Log::Line("navigation: no memory for a crowd of ", capacity, " agents");
             return false;
         }
-        dtObstacleAvoidanceParams avoid;
-        std::memcpy(&avoid, fresh->getObstacleAvoidanceParams(0), sizeof avoid);
-        avoid.velBias = 0.5f;
-        avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 1;
-        fresh->setObstacleAvoidanceParams(0, &avoid);
+        // Avoidance settings 0, 1, 2: AvoidanceQuality Low, Medium, High.
+        const unsigned char patterns[3][3] = {{5, 2, 1}, {5, 2, 2}, {7, 2, 3}};
+        for (int i = 0; i < 3; ++i) {
+            dtObstacleAvoidanceParams avoid;
+            std::memcpy(&avoid, fresh->getObstacleAvoidanceParams(0), sizeof avoid);
+            // Candidates near nine tenths of the desired velocity, judged over a second ahead:
+            // wider sampling over the default 2.5 s had agents in a busy stage pick slow and
+            // sideways velocities so often that they lost a quarter of their speed.
+            avoid.velBias = 0.9f;
+            avoid.horizTime = 1.0f;
+            avoid.adaptiveDivs = patterns[i][0];
+            avoid.adaptiveRings = patterns[i][1];
+            avoid.adaptiveDepth = patterns[i][2];
+            fresh->setObstacleAvoidanceParams(i, &avoid);
+        }
 
         dtCrowd* old = crowd;
         crowd = fresh;
@@ -316,7 +361,9 @@ struct NavMeshSystem::Impl {
         const dtCrowdAgentParams& have = crowd->getAgent(e.crowdIndex)->params;
         if (want.radius != have.radius || want.height != have.height ||
             want.maxAcceleration != have.maxAcceleration || want.maxSpeed != have.maxSpeed ||
-            want.updateFlags != have.updateFlags)
+            want.updateFlags != have.updateFlags ||
+            want.obstacleAvoidanceType != have.obstacleAvoidanceType ||
+            want.collisionQueryRange != have.collisionQueryRange)
             crowd->updateAgentParameters(e.crowdIndex, &want);
     }
 
@@ -332,6 +379,76 @@ struct NavMeshSystem::Impl {
         const float braking = speed2 / (2.0f * std::max(a.acceleration(), 0.1f));
         const float reach = a.stoppingDistance() + braking;
         return dx * dx + dz * dz <= reach * reach;
+    }
+
+    bool OnCollisionCourse(const dtCrowdAgent& ag) const {
+        for (int j = 0; j < ag.nneis; ++j) {
+            const dtCrowdAgent& other = *crowd->getAgent(ag.neis[j].idx);
+            const float px = other.npos[0] - ag.npos[0], pz = other.npos[2] - ag.npos[2];
+            const float vx = other.vel[0] - ag.vel[0], vz = other.vel[2] - ag.vel[2];
+            const float v2 = vx * vx + vz * vz;
+            const float t =
+                v2 > 1e-6f ? std::clamp(-(px * vx + pz * vz) / v2, 0.0f, kAvoidHorizon) : 0.0f;
+            const float dx = px + vx * t, dz = pz + vz * t;
+            const float reach = kAvoidRadii * (ag.params.radius + other.params.radius);
+            if (dx * dx + dz * dz < reach * reach) return true;
+        }
+        return false;
+    }
+
+    // After the crowd update: notices an agent in a jam and lets the oldest walk through it
+    // (see kStallSeconds).
+    void Unjam(NavAgentEntry& e, const dtCrowdAgent& ag, float dt) {
+        if (e.passing > 0.0f) {
+            e.passing -= dt;
+            e.window = -1.0f;
+            return;
+        }
+        if (!Trying(e, ag)) {
+            e.window = -1.0f;
+            return;
+        }
+        const Vec3 pos = ToVec(ag.npos);
+        if (e.window < 0.0f) {
+            e.anchor = pos;
+            e.window = 0.0f;
+            e.anchorToEnd = DistanceToEnd(ag);
+        }
+        e.window += dt;
+        if (e.window < kStallSeconds) return;
+        // Within its slowdown an agent is not expected to cover more than the way left.
+        const float progress = glm::length(Vec2(pos.x - e.anchor.x, pos.z - e.anchor.z));
+        const bool stalled =
+            progress < kStallProgress * std::min(e.agent->speed() * e.window, e.anchorToEnd);
+        e.anchor = pos;
+        e.window = 0.0f;
+        e.anchorToEnd = DistanceToEnd(ag);
+        if (!stalled) return;
+        bool jammed = false;
+        for (int j = 0; j < ag.nneis; ++j) {
+            const dtCrowdAgent& other = *crowd->getAgent(ag.neis[j].idx);
+            const auto* o = static_cast<const NavAgentEntry*>(other.params.userData);
+            const float d = glm::length(Vec2(other.npos[0] - pos.x, other.npos[2] - pos.z));
+            if (!o || d > kJamRadii * (ag.params.radius + other.params.radius)) continue;
+            if (o->serial < e.serial && o->passing <= 0.0f && Trying(*o, other)) return;
+            jammed = true;
+        }
+        if (jammed) e.passing = kPassSeconds;
+    }
+
+    // Walking toward the end of a path, not braking and not stopped.
+    static bool Trying(const NavAgentEntry& e, const dtCrowdAgent& ag) {
+        return ag.targetState == DT_CROWDAGENT_TARGET_VALID && e.hasTarget && !e.holding &&
+               !e.agent->isStopped() && e.agent->speed() > 0.0f;
+    }
+
+    // Straight-line xz distance to the end of the path when the end is among the corners the
+    // crowd steers by, else a large number.
+    static float DistanceToEnd(const dtCrowdAgent& ag) {
+        if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
+            return 1e9f;
+        const float* end = &ag.cornerVerts[(ag.ncorners - 1) * 3];
+        return glm::length(Vec2(end[0] - ag.npos[0], end[2] - ag.npos[2]));
     }
 
     float Remaining(const NavAgentEntry& e) const {
@@ -516,7 +633,9 @@ void NavMeshSystem::AfterUpdate(const TimeState& time) {
         if (e.crowdIndex < 0) continue;
         const dtCrowdAgent& ag = *impl.crowd->getAgent(e.crowdIndex);
         e.holding = !e.agent->isStopped() && Impl::WithinStoppingDistance(*e.agent, ag);
-        e.crowded = ag.nneis > 0;
+        e.avoiding = e.agent->avoidanceQuality() != AvoidanceQuality::None &&
+                     impl.OnCollisionCourse(ag);
+        e.shortcut = (impl.updates + i) % kShortcutFrames == 0;
         impl.ApplyParams(e);
     }
     impl.frozen.clear();
@@ -534,14 +653,16 @@ void NavMeshSystem::AfterUpdate(const TimeState& time) {
 
     // 2. The crowd moves.
     impl.crowd->update(dt, nullptr);
+    ++impl.updates;
     for (dtCrowdAgent* ag : impl.frozen) ag->state = DT_CROWDAGENT_STATE_WALKING;
     ++impl.revision;
 
-    // 3. Objects follow their agents.
+    // 3. Jammed agents make way; objects follow their agents.
     for (size_t i = 0; i < impl.agents.size(); ++i) {
         NavAgentEntry& e = *impl.agents[i];
-        const dtCrowdAgent* ag = impl.CrowdAgent(e);
-        if (!ag || e.agent->isStopped()) continue;
+        if (e.crowdIndex < 0 || e.agent->isStopped()) continue;
+        const dtCrowdAgent* ag = impl.crowd->getAgent(e.crowdIndex);
+        impl.Unjam(e, *ag, dt);
         impl.PutObject(e, *ag);
         const Vec3 flat{ag->vel[0], 0.0f, ag->vel[2]};
         if (e.agent->updateRotation() && glm::length(flat) > kTurnBelowSpeed)
@@ -555,6 +676,7 @@ void NavMeshSystem::AddAgent(NavMeshAgent& agent) {
     auto owned = std::make_unique<NavAgentEntry>();
     NavAgentEntry& e = *owned;
     e.agent = &agent;
+    e.serial = ++impl.nextSerial;
     e.index = impl.agents.size();
     agent.m_entry = &e;
     impl.agents.push_back(std::move(owned));
@@ -636,6 +758,12 @@ bool NavMeshSystem::PathPending(const NavMeshAgent& agent) const {
     const dtCrowdAgent* ag = e ? m_impl->CrowdAgent(*e) : nullptr;
     return ag && e->hasTarget && Walking(ag->targetState) &&
            ag->targetState != DT_CROWDAGENT_TARGET_VALID;
+}
+
+NavMeshPathStatus NavMeshSystem::PathStatus(const NavMeshAgent& agent) const {
+    if (!HasPath(agent)) return NavMeshPathStatus::None;
+    return m_impl->CrowdAgent(*agent.m_entry)->partial ? NavMeshPathStatus::Partial
+                                                       : NavMeshPathStatus::Complete;
 }
 
 float NavMeshSystem::RemainingDistance(const NavMeshAgent& agent) const {

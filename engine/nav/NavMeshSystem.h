@@ -21,6 +21,7 @@ namespace engine {
 
 class NavMeshData;
 class NavMeshAgent;
+enum class NavMeshPathStatus : uint8_t;
 
 /// Names one added navigation-mesh data; 0 is none.
 struct NavMeshHandle {
@@ -71,6 +72,7 @@ public:
     bool IsOnNavMesh(const NavMeshAgent& agent) const;
     bool HasPath(const NavMeshAgent& agent) const;
     bool PathPending(const NavMeshAgent& agent) const;
+    NavMeshPathStatus PathStatus(const NavMeshAgent& agent) const;
     float RemainingDistance(const NavMeshAgent& agent) const;
     Vec3 Velocity(const NavMeshAgent& agent) const;
 
