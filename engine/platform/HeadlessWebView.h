@@ -3,6 +3,9 @@
 // and in the platform record's "webLoads" channel as {url, ok}), and at the start of the next
 // frame the view reports it as the drawing backend would: onStarted, then onLoaded with the
 // address when WebAddress.h accepts it (a bundled document must also exist), onError otherwise.
+// While visible it takes input as the drawing backend does: presses inside its rectangle (and
+// what follows them until release) never reach the UI, and the game's input queries see nothing
+// for the frame, so that a headless run reacts to taps as a player's device would.
 // The backend of headless runs and of tests that only need to know what was opened.
 #include <optional>
 #include <string>
@@ -31,7 +34,7 @@ public:
     void SetMargins(const WebViewMargins& margins) override;
     WebViewMargins margins() const override { return m_margins; }
     void Load(std::string_view url) override;
-    void SetVisible(bool visible) override { m_visible = visible; }
+    void SetVisible(bool visible) override;
     bool visible() const override { return m_visible; }
     std::string url() const override { return m_url; }
     bool loading() const override { return m_pending.has_value(); }
@@ -44,6 +47,8 @@ public:
     void DeliverPending();
     /// Reports the pending loads of every headless view; the frame does this at its start.
     static void DeliverAllPending();
+    /// Takes this frame's input for the visible headless views (the frame's input phase).
+    static void ClaimInput();
 
 private:
     WebViewOptions m_options;
@@ -52,6 +57,7 @@ private:
     std::optional<LoadRecord> m_pending;  ///< the latest Load not yet reported
     std::string m_url;                    ///< address of the page "shown"
     bool m_visible = false;
+    bool m_pressed = false;  ///< a press that began inside the rectangle is held
     int m_initCount = 0;
 };
 

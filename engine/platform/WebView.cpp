@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/HeadlessWebView.h"
 #include "engine/platform/PlatformRecord.h"
@@ -28,12 +29,22 @@ bool IsLive(const HeadlessWebView* view) {
     return std::find(views.begin(), views.end(), view) != views.end();
 }
 
-// Reports headless loads at the start of each frame, before the UI sees this frame's input.
+// Reports headless loads at the start of each frame and takes the input of visible views,
+// before the UI's event system sees this frame's input.
 class HeadlessWebViewPump : public Subsystem {
 public:
-    int order() const override { return -100; }
-    void BeginFrame() override { HeadlessWebView::DeliverAllPending(); }
+    int order() const override { return 50; }
+    void BeginFrame() override {
+        HeadlessWebView::DeliverAllPending();
+        HeadlessWebView::ClaimInput();
+    }
 };
+
+// The rectangle the margins leave of `screen`, bottom-left origin: x0, y0, x1, y1.
+bool InsideMargins(const WebViewMargins& m, Vec2 screen, Vec2 p) {
+    return p.x >= float(m.left) && p.x <= screen.x - float(m.right) && p.y >= float(m.bottom) &&
+           p.y <= screen.y - float(m.top);
+}
 
 bool WouldLoad(std::string_view url) {
     const WebAddress address = ClassifyWebAddress(url);
@@ -89,6 +100,38 @@ void HeadlessWebView::DeliverPending() {
     } else if (options.onError) {
         options.onError(record.url + ": not loadable");
     }
+}
+
+void HeadlessWebView::SetVisible(bool visible) {
+    m_visible = visible;
+    if (!visible) m_pressed = false;
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->Get<HeadlessWebViewPump>();
+}
+
+void HeadlessWebView::ClaimInput() {
+    std::vector<HeadlessWebView*> shown;
+    for (HeadlessWebView* view : LiveHeadlessViews())
+        if (view->m_visible) shown.push_back(view);
+    if (shown.empty()) return;
+    const Vec2 screen = Input::screenSize();
+    std::vector<PointerSample> leftForUi;
+    for (const PointerSample& sample : Input::pointerSamples()) {
+        bool taken = false;
+        for (HeadlessWebView* view : shown) {
+            if (sample.phase == PointerPhase::Down) {
+                if (!InsideMargins(view->m_margins, screen, sample.position)) continue;
+                view->m_pressed = true;
+            } else if (!view->m_pressed) {
+                continue;
+            } else if (sample.phase == PointerPhase::Up) {
+                view->m_pressed = false;
+            }
+            taken = true;
+            break;
+        }
+        if (!taken) leftForUi.push_back(sample);
+    }
+    Input::ClaimForOverlay(std::move(leftForUi));
 }
 
 void HeadlessWebView::DeliverAllPending() {

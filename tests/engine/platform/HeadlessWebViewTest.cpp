@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/PlatformRecord.h"
 
@@ -70,6 +73,38 @@ TEST_F(HeadlessWebViewTest, AViewDestroyedInsideItsCallbackIsNotTouchedAgain) {
     other->Load("https://example.com/b");
     runtime.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(calls, 1);
+}
+
+TEST_F(HeadlessWebViewTest, AVisibleViewTakesPressesInsideItsMarginsFromTheUiAndTheGame) {
+    Runtime runtime;
+    Input::Reset();
+    Input::SetScreenSize({720.0f, 1280.0f});
+    std::unique_ptr<WebView> view = WebView::Create();
+    view->SetMargins({30, 200, 30, 250});
+    view->SetVisible(true);
+    auto frame = [&](const std::function<void()>& feed) {
+        Input::BeginFrame();
+        feed();
+        runtime.RunFrame(1.0f / 60.0f);
+    };
+    frame([] { Input::PointerDown({360.0f, 640.0f}); });
+    EXPECT_TRUE(Input::pointerSamples().empty());
+    EXPECT_FALSE(Input::GetMouseButtonDown());
+    // The release of a press taken by the page is the page's too, wherever it happens.
+    frame([] {
+        Input::PointerMove({360.0f, 100.0f});
+        Input::PointerUp();
+    });
+    EXPECT_TRUE(Input::pointerSamples().empty());
+    // In the bottom margin: the UI's (a close button), still not the game's.
+    frame([] { Input::PointerDown({360.0f, 100.0f}); });
+    EXPECT_EQ(Input::pointerSamples().size(), 1u);
+    EXPECT_FALSE(Input::GetMouseButtonDown());
+    view->SetVisible(false);
+    frame([] { Input::PointerUp(); });
+    EXPECT_EQ(Input::pointerSamples().size(), 1u);
+    EXPECT_TRUE(Input::GetMouseButtonUp());
+    Input::Reset();
 }
 
 TEST_F(HeadlessWebViewTest, CreateUsesTheInstalledBackend) {
