@@ -127,17 +127,15 @@ int RunHost(const std::vector<std::string>& args) {
 
     std::optional<PlatformSettings> platform;
     if (!o.platformFile.empty()) {
-        std::string text;
-        std::error_code ec;
         if (!o.headless) {
             std::fprintf(stderr, "tiptoe: --platform fixes the device of a headless run; add "
                                  "--headless\n");
             return 2;
         }
-        if (!std::filesystem::is_regular_file(o.platformFile, ec) ||
-            !ReadFile(o.platformFile, text)) {
-            std::fprintf(stderr, "tiptoe: cannot read platform file '%s'\n",
-                         o.platformFile.c_str());
+        std::string text, why;
+        if (!ReadFile(o.platformFile, text, &why)) {
+            std::fprintf(stderr, "tiptoe: cannot read platform file '%s' (%s)\n",
+                         o.platformFile.c_str(), why.c_str());
             return 2;
         }
         platform = ParsePlatformFile(text, o.platformFile, error);
