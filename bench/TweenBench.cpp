@@ -72,3 +72,29 @@ void BM_TweenFrame500(benchmark::State& state) {
 BENCHMARK(BM_TweenFrame500);
 
 }  // namespace
+
+// The cost of Destroy for tweens: 500 tweens on 250 objects, then every object destroyed one
+// call at a time (each call discards the tweens bound to it at once). Per iteration: build,
+// destroy all, flush.
+void BM_DestroyTweenedObjects(benchmark::State& state) {
+    using namespace engine;
+    Runtime rt;
+    Tween::SetCapacity(500, 50);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<GameObject*> objects;
+        for (int i = 0; i < 250; ++i) {
+            GameObject& go = GameObject::Create("Tweened");
+            Tween::MoveX(go.transform(), 1.0f, 1.0f);
+            Tween::ScaleY(go.transform(), 2.0f, 1.0f);
+            objects.push_back(&go);
+        }
+        state.ResumeTiming();
+        for (GameObject* go : objects) Destroy(*go);
+        rt.RunFrame(1.0f / 60.0f);
+        benchmark::DoNotOptimize(Tween::AliveCount());
+    }
+    state.SetItemsProcessed(state.iterations() * 250);
+}
+BENCHMARK(BM_DestroyTweenedObjects)->Unit(benchmark::kMicrosecond);
+
