@@ -7,7 +7,8 @@
 //   nav_ms / physics_ms / updates_ms        mean split of a timed frame: the crowd (AfterUpdate),
 //                                           the fixed steps (shapes, pairs, trigger events) and
 //                                           the rest (Start, Update with the player's sweeps)
-//   mesh_build_ms, scene_build_ms           cold navigation-mesh build; the whole scene set-up
+//   mesh_build_ms, scene_build_ms           cold navigation-mesh build (median of 5); the whole
+//                                           scene set-up, its own cold mesh build included
 //   arrivals, enters, exits, giveUps        behaviour over kRunSeconds of game time, so that a
 //                                           change that breaks the walking or the triggers shows
 #include <benchmark/benchmark.h>
@@ -43,6 +44,7 @@ constexpr float kRunSeconds = 200.0f;  // behaviour counters cover this much gam
 constexpr float kLegTimeout = 30.0f;   // s; a leg not walked by then is given up
 constexpr float kArrived = 0.1f;       // m in the xz plane
 constexpr uint32_t kSeed = 20261224;
+constexpr int kMeshBuilds = 5;
 
 using Clock = std::chrono::steady_clock;
 
@@ -170,9 +172,16 @@ Vec3 RandomFloorPoint(std::mt19937& rng, const NavMeshSystem& nav) {
     }
 }
 
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0.0;
+    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
+    return v[v.size() / 2];
+}
+
 struct Scenario {
     Counts counts;
     double meshBuildMs = 0.0;
+    double timingBuildsMs = 0.0;  ///< the builds made only to time them
     NavMeshSurface* surface = nullptr;
 };
 
@@ -195,10 +204,20 @@ void BuildScenario(Scenario& s, int guards) {
     surface.settings().agentRadius = 0.4f;
     surface.settings().cellSize = 0.2f;
     stage.SetActive(true);
+    // Cold builds (nothing from the cache); the median of a few, as one build is too short to
+    // time alone on a busy machine.
+    const NavMeshGeometry geometry = surface.CollectGeometry();
+    std::vector<double> builds;
+    for (int i = 0; i < kMeshBuilds; ++i) {
+        const auto t0 = Clock::now();
+        auto data = NavMeshData::BuildUncached(geometry, surface.settings(), "patrol stage");
+        builds.push_back(Ms(Clock::now() - t0));
+        benchmark::DoNotOptimize(data);
+    }
+    s.meshBuildMs = Median(builds);
+    for (double ms : builds) s.timingBuildsMs += ms;
     NavMeshData::ClearCache();
-    const auto t0 = Clock::now();
     surface.AddData();
-    s.meshBuildMs = Ms(Clock::now() - t0);
     s.surface = &surface;
 
     NavMeshSystem& nav = NavMeshSystem::Current();
@@ -232,12 +251,6 @@ void BuildScenario(Scenario& s, int guards) {
     player.AddComponent<Circler>();
 }
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0.0;
-    std::nth_element(v.begin(), v.begin() + long(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
 void BM_PatrolScenario(benchmark::State& state) {
     const int guards = int(state.range(0));
     Runtime rt;
@@ -248,7 +261,7 @@ void BM_PatrolScenario(benchmark::State& state) {
     Scenario s;
     const auto b0 = Clock::now();
     BuildScenario(s, guards);
-    const double sceneMs = Ms(Clock::now() - b0);
+    const double sceneMs = Ms(Clock::now() - b0) - s.timingBuildsMs;
 
     for (int i = 0; i < kWarmupFrames; ++i) rt.RunFrame(kFrame);
     std::vector<double> wall, cpu;

@@ -96,8 +96,8 @@ std::array<Vec3, 8> Corners(const NavMeshBox& b) {
     return c;
 }
 
-// The 12 triangles of a box, each wound so that cross(b - a, c - a) points out of the box:
-// Recast calls a triangle walkable when that normal points up.
+// The triangles of a box but those facing down, each wound so that cross(b - a, c - a) points
+// out of the box: Recast calls a triangle walkable when that normal points up.
 void AppendBoxTriangles(const NavMeshBox& box, std::vector<float>& verts, std::vector<int>& tris) {
     static constexpr int kFaces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1},
                                          {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
@@ -110,6 +110,10 @@ void AppendBoxTriangles(const NavMeshBox& box, std::vector<float>& verts, std::v
                 glm::cross(c[size_t(t[1])] - c[size_t(t[0])], c[size_t(t[2])] - c[size_t(t[0])]);
             const Vec3 out =
                 (c[size_t(t[0])] + c[size_t(t[1])] + c[size_t(t[2])]) / 3.0f - box.center;
+            // A face looking down is never walked on; left out, it leaves the filters fewer
+            // spans to walk.
+            const Vec3 outward = glm::dot(n, out) >= 0.0f ? n : -n;
+            if (outward.y < -0.5f * glm::length(outward)) continue;
             if (glm::dot(n, out) >= 0.0f)
                 tris.insert(tris.end(), {base + t[0], base + t[1], base + t[2]});
             else
