@@ -109,6 +109,20 @@ TEST_F(MainGamePlayerTest, FatalCatchThatAlsoDropsTheLevelPlaysDeadOnTheLowerMod
     EXPECT_EQ(Vibrations("default"), 1);
 }
 
+TEST_F(MainGamePlayerTest, SecondCatchInQuickSuccessionRestartsDamageFromItsBeginning) {
+    MainGamePlayer& player = SpawnPlayer(R"({"m_playerHp": 48, "m_damage": 2,
+        "m_clothThreshold": [10, 20, 30, 40, 50], "m_itemPoint": [1, 5, 0], "m_invincibleTime": 0})");
+    player.StartPlay();
+    player.DamagePlayer();  // 46, 44: the same level both times
+    Run(12);
+    engine::Animator* animator = player.currentModel()->animator();
+    ASSERT_EQ(animator->GetCurrentStateName(0), "Damage");
+    EXPECT_GT(animator->GetNormalizedTime(0), 0.2f);
+    player.DamagePlayer();
+    EXPECT_EQ(animator->GetCurrentStateName(0), "Damage");
+    EXPECT_FLOAT_EQ(animator->GetNormalizedTime(0), 0.0f);
+}
+
 TEST_F(MainGamePlayerTest, CatchStartsABlinkDuringWhichFurtherCatchesTakeNoPoints) {
     MainGamePlayer& player = SpawnPlayer(TuningWithStart(45, 1.0f));
     player.StartPlay();
