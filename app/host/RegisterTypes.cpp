@@ -14,6 +14,7 @@
 #include "engine/ui/UITypes.h"
 #include "engine/web/WebTypes.h"
 #include "game/camera/CameraTypes.h"
+#include "game/guards/GuardTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/stage/StageTypes.h"
 #include "game/ui/ScreenTypes.h"
@@ -37,6 +38,7 @@ void RegisterAllTypes() {
     RegisterStageTypes();
     RegisterGameCameraTypes();
     RegisterPlayerTypes();
+    RegisterGuardTypes();
     engine::RegisterAudioTypes();
     RegisterHostTypes();
     RegisterLumoCommonTypes();

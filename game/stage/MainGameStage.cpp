@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/guards/MainGameEnemyManager.h"
 #include "game/player/MainGamePlayer.h"
 #include "game/stage/MainGameTreasureManager.h"
 
@@ -25,6 +26,7 @@ void MainGameStage::Reflect(engine::Reflector& r) {
     r.Field("m_navMeshData", m_navMeshData);
     r.Field("m_floorParent", m_floorParent);
     r.Field("m_gimmickParent", m_gimmickParent);
+    r.Field("m_enemyManager", m_enemyManager);
     r.Field("m_treasureManager", m_treasureManager);
     r.Field("m_confinerBoxColliders", m_confinerBoxColliders);
     r.Field("m_player", m_player, engine::FieldUse::Runtime);
@@ -41,20 +43,24 @@ engine::Transform* MainGameStage::gimmickParent() const {
 engine::Transform* MainGameStage::treasureParent() const {
     return m_treasureManager ? &m_treasureManager->transform() : nullptr;
 }
+engine::Transform* MainGameStage::enemyParent() const {
+    return m_enemyManager ? &m_enemyManager->transform() : nullptr;
+}
 
 void MainGameStage::Init(const engine::TemplateRef& playerPrefab,
                          const engine::TemplateRef& enemyPrefab,
                          const engine::TemplateRef& treasurePrefab,
                          const engine::TemplateRef& cloudPrefab) {
-    (void)enemyPrefab;  // handed to the guard roster once guards exist (steps 2, 5 and 8)
     // 1. Every treasure marker out of sight before anything is created.
     if (m_treasureManager) m_treasureManager->BeforeInit();
-    // 2. Guard roster: m_enemyManager.BeforeInit() hides the guard markers (with the guards).
+    // 2. The guard markers out of sight too.
+    if (m_enemyManager) m_enemyManager->BeforeInit();
     // 3. The navigation mesh, before any guard needs it.
     AddNavMesh();
     // 4. Treasures in place of their markers.
     if (m_treasureManager) m_treasureManager->Init(treasurePrefab);
-    // 5. Guard roster: m_enemyManager.Init(enemyPrefab) replaces the guard markers.
+    // 5. Guards in place of their markers, now that their agents have a mesh to stand on.
+    if (m_enemyManager) m_enemyManager->Init(enemyPrefab);
     // 6. The cloud backdrop under the stage.
     if (!cloudPrefab.empty()) {
         if (engine::GameObject* cloud = engine::Instantiate(cloudPrefab, &transform())) {
@@ -64,7 +70,8 @@ void MainGameStage::Init(const engine::TemplateRef& playerPrefab,
     }
     // 7. The player in place of the first active player marker.
     PlacePlayer(playerPrefab);
-    // 8. Guard roster: m_enemyManager.StartPlay() starts the patrols while the title shows.
+    // 8. The patrols start now, while the title still shows.
+    if (m_enemyManager) m_enemyManager->StartPlay();
 }
 
 void MainGameStage::AddNavMesh() {
@@ -103,12 +110,12 @@ void MainGameStage::StartPlay() {
 
 void MainGameStage::StopPlay() {
     if (m_player) m_player->StopPlayer();
-    // Guard roster: m_enemyManager.StopAllEnemy() finishes every guard (with the guards).
+    if (m_enemyManager) m_enemyManager->StopAllEnemy();
 }
 
 void MainGameStage::ReStartAllCharacter() {
     if (m_player) m_player->StartPlay();
-    // Guard roster: m_enemyManager.ReStartAllEnemy() restarts every guard (with the guards).
+    if (m_enemyManager) m_enemyManager->ReStartAllEnemy();
 }
 
 int32_t MainGameStage::FoundPlayer() {

@@ -20,6 +20,7 @@ class BoxCollider;
 }  // namespace engine
 
 class MainGamePlayer;
+class MainGameEnemyManager;
 class MainGameTreasureManager;
 
 class MainGameStage : public engine::Behaviour {
@@ -38,8 +39,8 @@ public:
     static constexpr engine::Vec3 kCloudPosition{0.0f, -5.0f, 20.0f};
     static constexpr engine::Vec3 kCloudScale{5.0f, 3.0f, 6.0f};
 
-    /// Assembly, in this order: hide the treasure markers (and the guard markers), add the
-    /// navigation mesh, replace the treasure markers (then the guard markers), place the cloud,
+    /// Assembly, in this order: hide the treasure markers and the guard markers, add the
+    /// navigation mesh, replace the treasure markers, then the guard markers, place the cloud,
     /// replace the first active player marker by `playerPrefab` and Init it, start the guards.
     void Init(const engine::TemplateRef& playerPrefab, const engine::TemplateRef& enemyPrefab,
               const engine::TemplateRef& treasurePrefab, const engine::TemplateRef& cloudPrefab);
@@ -60,6 +61,7 @@ public:
     engine::Transform* floorParent() const;
     engine::Transform* gimmickParent() const;
     engine::Transform* treasureParent() const;
+    engine::Transform* enemyParent() const;  ///< the roster's object, parent of the guards
     const std::vector<ConfinerBoxCollider>& confinerBoxColliders() const {
         return m_confinerBoxColliders;
     }
@@ -80,7 +82,7 @@ private:
     engine::AssetRef<engine::NavMeshData> m_navMeshData;
     engine::Ref<engine::GameObject> m_floorParent;
     engine::Ref<engine::GameObject> m_gimmickParent;
-    // m_enemyManager (the guard roster, its children the guard markers) comes with the guards.
+    engine::Ref<MainGameEnemyManager> m_enemyManager;  ///< the roster; the guard markers below it
     engine::Ref<MainGameTreasureManager> m_treasureManager;
     std::vector<ConfinerBoxCollider> m_confinerBoxColliders;
     engine::Ref<MainGamePlayer> m_player;        ///< runtime: set by Init

@@ -1,0 +1,3 @@
+#pragma once
+/// Registers the guards' components: guard, roster, collision manager and the two zones.
+void RegisterGuardTypes();
