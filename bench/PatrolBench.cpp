@@ -7,8 +7,8 @@
 //   nav_ms / physics_ms / updates_ms        mean split of a timed frame: the crowd (AfterUpdate),
 //                                           the fixed steps (shapes, pairs, trigger events) and
 //                                           the rest (Start, Update with the player's sweeps)
-//   mesh_build_ms, scene_build_ms           cold navigation-mesh build (median of 5); the whole
-//                                           scene set-up, its own cold mesh build included
+//   mesh_build_ms, mesh_build_cpu_ms        cold navigation-mesh build, median of 5 (wall, CPU)
+//   scene_build_ms                          the whole scene set-up, one cold mesh build included
 //   arrivals, enters, exits, giveUps        behaviour over kRunSeconds of game time, so that a
 //                                           change that breaks the walking or the triggers shows
 #include <benchmark/benchmark.h>
@@ -181,6 +181,7 @@ double Median(std::vector<double> v) {
 struct Scenario {
     Counts counts;
     double meshBuildMs = 0.0;
+    double meshBuildCpuMs = 0.0;
     double timingBuildsMs = 0.0;  ///< the builds made only to time them
     NavMeshSurface* surface = nullptr;
 };
@@ -207,14 +208,17 @@ void BuildScenario(Scenario& s, int guards) {
     // Cold builds (nothing from the cache); the median of a few, as one build is too short to
     // time alone on a busy machine.
     const NavMeshGeometry geometry = surface.CollectGeometry();
-    std::vector<double> builds;
+    std::vector<double> builds, cpu;
     for (int i = 0; i < kMeshBuilds; ++i) {
+        const double c0 = ThreadCpuSeconds();
         const auto t0 = Clock::now();
         auto data = NavMeshData::BuildUncached(geometry, surface.settings(), "patrol stage");
         builds.push_back(Ms(Clock::now() - t0));
+        cpu.push_back((ThreadCpuSeconds() - c0) * 1e3);
         benchmark::DoNotOptimize(data);
     }
     s.meshBuildMs = Median(builds);
+    s.meshBuildCpuMs = Median(cpu);
     for (double ms : builds) s.timingBuildsMs += ms;
     NavMeshData::ClearCache();
     surface.AddData();
@@ -291,6 +295,7 @@ void BM_PatrolScenario(benchmark::State& state) {
     state.counters["physics_ms"] = physicsMs;
     state.counters["updates_ms"] = Ms(total) / frames - navMs - physicsMs;
     state.counters["mesh_build_ms"] = s.meshBuildMs;
+    state.counters["mesh_build_cpu_ms"] = s.meshBuildCpuMs;
     state.counters["scene_build_ms"] = sceneMs;
     state.counters["arrivals"] = double(s.counts.arrivals);
     state.counters["giveUps"] = double(s.counts.giveUps);
