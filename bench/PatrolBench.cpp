@@ -45,6 +45,8 @@ constexpr float kLegTimeout = 30.0f;   // s; a leg not walked by then is given u
 constexpr float kArrived = 0.1f;       // m in the xz plane
 constexpr uint32_t kSeed = 20261224;
 constexpr int kMeshBuilds = 5;
+constexpr int32_t kPlayerLayer = 8;  // the vision boxes watch this layer only
+constexpr int32_t kZoneLayer = 9;
 
 using Clock = std::chrono::steady_clock;
 
@@ -243,6 +245,8 @@ void BuildScenario(Scenario& s, int guards) {
         auto& box = zone.AddComponent<BoxCollider>();
         box.SetSize({2, 1, 4});
         box.SetIsTrigger(true);
+        box.SetLayer(kZoneLayer);
+        box.SetCollisionMask(LayerBit(kPlayerLayer));
         zone.AddComponent<Watch>().counts = &s.counts;
     }
 
@@ -252,6 +256,7 @@ void BuildScenario(Scenario& s, int guards) {
     auto& cc = player.AddComponent<CharacterController>();
     cc.SetRadius(0.4f);
     cc.SetHeight(1.8f);
+    cc.SetLayer(kPlayerLayer);
     player.AddComponent<Circler>();
 }
 
