@@ -117,6 +117,9 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
             if (w.size() != 7 || !Number(w[2], x1) || !Number(w[3], y1) || !Number(w[4], x2) ||
                 !Number(w[5], y2) || !Number(w[6], length) || !(length > 0.0 && length <= 60.0))
                 return fail("expected 'drag X1 Y1 X2 Y2 SECONDS' with 0 < SECONDS <= 60");
+            if (e.seconds + length > kMaxScriptSeconds)
+                return fail("expected a drag that ends by " +
+                            std::to_string(int(kMaxScriptSeconds)) + " seconds");
             // Down, a move every 1/60 s along the line, up at the end point.
             const engine::Vec2 from(static_cast<float>(x1), static_cast<float>(y1));
             const engine::Vec2 to(static_cast<float>(x2), static_cast<float>(y2));

@@ -92,6 +92,10 @@ std::filesystem::path Audio::FileFor(std::string_view clip) {
     return {};
 }
 
+bool Audio::Load(std::string_view clip) {
+    return Loadable(S(), clip);
+}
+
 AudioVoice Audio::Play(std::string_view clip, bool loop, float volume) {
     AudioState& s = S();
     if (!Loadable(s, clip)) return 0;

@@ -47,6 +47,9 @@ public:
 
 class Audio {
 public:
+    /// Loads the clip now rather than at its first Play (decoding an OGG takes a moment). False
+    /// after one log line (once per clip) when it cannot be loaded.
+    static bool Load(std::string_view clip);
     /// Plays `clip` once, or looping until Stop, at `volume` (0..1) times the master volume.
     /// Returns the voice, or 0 when nothing plays (a bad clip, a one-shot under the mute, no
     /// free channel).

@@ -34,6 +34,10 @@ void AudioSource::SetVolume(float v) {
     Audio::SetVolume(m_voice, volume);
 }
 
+void AudioSource::Awake() {
+    if (!clip.empty()) Audio::Load(clip);
+}
+
 void AudioSource::OnEnable() {
     if (playOnEnable) Play();
 }

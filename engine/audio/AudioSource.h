@@ -1,7 +1,8 @@
 #pragma once
 // AudioSource: a sound on an object. With playOnEnable it plays each time it is enabled on an
 // active object; it stops when disabled, deactivated or destroyed. A loop plays until stopped;
-// a one-shot to its end. PlayOneShot adds overlapping one-shots that do not stop with Stop.
+// a one-shot to its end. PlayOneShot adds overlapping one-shots that do not stop with Stop. The
+// clip is loaded when the object first becomes active, so the first play does not decode it.
 #include <string>
 
 #include "engine/assets/Reflect.h"
@@ -31,6 +32,7 @@ public:
     float volume = 1.0f;        ///< 0..1, times the master volume
 
 protected:
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
 

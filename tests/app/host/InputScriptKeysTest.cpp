@@ -46,6 +46,7 @@ TEST(InputScriptKeysTest, ADragPressesMovesAlongTheLineAndReleasesAtTheEnd) {
              {"1 drag 1 2 3 4 0\n", "d:1: expected 'drag X1 Y1 X2 Y2 SECONDS'"},
              {"1 drag 1 2 3 4 nan\n", "d:1: expected 'drag X1 Y1 X2 Y2 SECONDS'"},
              {"1 drag 1 2 3 4 1\n1.5 up\n", "d:2: times must not go backwards"},
+             {"86399 drag 1 2 3 4 5\n", "d:1: expected a drag that ends by 86400 seconds"},
              {"1 keydown\n", "d:1: expected 'keydown NAME'"},
              {"1 keyup Hyper\n", "d:1: expected 'keyup NAME'"},
          }) {
