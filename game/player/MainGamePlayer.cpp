@@ -95,7 +95,8 @@ int32_t MainGamePlayer::DamagePlayer() {
         m_damageParticle->SetActive(false);
         m_damageParticle->SetActive(true);
     }
-    if (!guarded && m_hp > 0 && tuning && tuning->invincibleTime() > 0.0f) startInvincible();
+    if (!guarded && m_hp > 0 && tuning && tuning->invincibleTime() > 0.0f)
+        startInvincible(tuning->invincibleTime());
     return m_hp;
 }
 
@@ -109,11 +110,12 @@ void MainGamePlayer::DebugTestDamage() {
 
 // --- Invulnerability after a catch ----------------------------------------------------------
 
-void MainGamePlayer::startInvincible() {
+void MainGamePlayer::startInvincible(float seconds) {
     if (m_invincibleRoutine != 0) StopRoutine(m_invincibleRoutine);
-    m_invincibleRoutine = StartRoutine(yInvincible(MainGameDefine::instance()->invincibleTime()));
+    m_invincibleRoutine = StartRoutine(yInvincible(seconds));
 }
 
+// Waits `seconds` of scaled time; stopped by the player's deactivation or destruction.
 engine::Routine MainGamePlayer::yInvincible(float seconds) {
     if (MainGameClothModel* model = currentModel()) model->StartBlink();
     co_await engine::WaitForSeconds{seconds};

@@ -85,7 +85,7 @@ private:
     void touchTreasure(MainGameTreasure& treasure);
     void reportStatus(bool isHpAnimation);
     void showModel(Cloath cloath, bool show);
-    void startInvincible();
+    void startInvincible(float seconds);
     engine::Routine yInvincible(float seconds);
 
     float m_moveSpead = 5.0f;        ///< world units per second at full deflection
