@@ -24,8 +24,10 @@ void ApplicationSequence::Start() {
     engine::CanvasGroup* logo = m_tarvinLogo.get();
     if (!logo) {
         // An authoring fault; the game must still reach its scene.
-        engine::Log::Line("ApplicationSequence: m_tarvinLogo is not set in the splash scene; "
-                          "loading ", kNextScene, " without the logo");
+        engine::Log::Line(
+            "ApplicationSequence: m_tarvinLogo is not set in the splash scene; "
+            "loading ",
+            kNextScene, " without the logo");
         engine::SceneManager::Load(kNextScene);
         return;
     }

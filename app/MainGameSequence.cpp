@@ -25,8 +25,7 @@ constexpr const char* kMainGameScene = "MainGame";
 /// Instantiates `prefab` under `parent` and returns its root's T, or nullptr after one log line
 /// naming the field (a missing template has been named by the asset store already).
 template <class T>
-T* CreateManager(const engine::TemplateRef& prefab, engine::Transform& parent,
-                 const char* field) {
+T* CreateManager(const engine::TemplateRef& prefab, engine::Transform& parent, const char* field) {
     engine::GameObject* object = engine::Instantiate(prefab, &parent);
     T* manager = object ? object->GetComponent<T>() : nullptr;
     if (!manager)
@@ -62,10 +61,10 @@ void MainGameSequence::Awake() {
     engine::PhysicsWorld::Current().SetGravity({0.0f, -9.81f, 0.0f});
     engine::Display::RequestFrameRate(60);
     engine::Transform& self = transform();
-    m_cameraManager = CreateManager<MainGameCameraManager>(m_cameraManagerPrefab, self,
-                                                           "m_cameraManagerPrefab");
-    m_objectManager = CreateManager<MainGameObjectManager>(m_objectManagerPrefab, self,
-                                                           "m_objectManagerPrefab");
+    m_cameraManager =
+        CreateManager<MainGameCameraManager>(m_cameraManagerPrefab, self, "m_cameraManagerPrefab");
+    m_objectManager =
+        CreateManager<MainGameObjectManager>(m_objectManagerPrefab, self, "m_objectManagerPrefab");
     m_uiManager = CreateManager<MainGameUIManager>(m_uiManagerPrefab, self, "m_uiManagerPrefab");
     if (!engine::Instantiate(m_lightManagerPrefab, &self))
         engine::Log::Line("MainGameSequence: m_lightManagerPrefab '", m_lightManagerPrefab.path(),
@@ -90,8 +89,8 @@ void MainGameSequence::Start() {
         SetEnabled(false);
         return;
     }
-    update->Init(*objects, *ui, *cameras, [this] { callbackResult(); },
-                 [this] { callbackFinishGame(); });
+    update->Init(
+        *objects, *ui, *cameras, [this] { callbackResult(); }, [this] { callbackFinishGame(); });
     objects->Init();
     // After the world: the cameras bind to the player it registered.
     cameras->Init(objects->GetColliders());

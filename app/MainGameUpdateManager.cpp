@@ -35,9 +35,9 @@ void MainGameUpdateManager::Reflect(engine::Reflector& r) {
     r.Field("m_state", m_state, engine::FieldUse::Runtime);
 }
 
-void MainGameUpdateManager::Init(MainGameObjectManager& objectManager,
-                                 MainGameUIManager& uiManager, MainGameCameraManager& mainCamera,
-                                 Callback callbackResult, Callback callbackFinishGame) {
+void MainGameUpdateManager::Init(MainGameObjectManager& objectManager, MainGameUIManager& uiManager,
+                                 MainGameCameraManager& mainCamera, Callback callbackResult,
+                                 Callback callbackFinishGame) {
     m_objectManager = &objectManager;
     m_uiManager = &uiManager;
     m_cameraManager = &mainCamera;

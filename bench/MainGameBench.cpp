@@ -15,7 +15,6 @@
 #include "app/MainGameUpdateManager.h"
 #include "app/WorkLumo10.h"
 #include "app/WorkMainGame.h"
-#include "game/player/MainGamePlayer.h"
 #include "app/host/Host.h"
 #include "common/ads/LumoCommonDefine.h"
 #include "common/settings/CommonSettingsSaveData.h"
@@ -25,6 +24,7 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "game/player/MainGamePlayer.h"
 
 namespace {
 

@@ -40,7 +40,8 @@ void MainGameDrawNumAnimation::Update() {
 
 void MainGameDrawNumAnimation::SetNum(int32_t num) {
     if (m_animationTime <= 0.0f) {
-        if (engine::Animator* animator = m_cacheAnimator.get()) animator->Play(kCountState, 0, 0.0f);
+        if (engine::Animator* animator = m_cacheAnimator.get())
+            animator->Play(kCountState, 0, 0.0f);
         m_animationTime = kCountTime;
         m_localCount = 0;
     }
@@ -52,7 +53,8 @@ void MainGameDrawNumAnimation::SetNum(int32_t num) {
 
 void MainGameDrawNumAnimation::ShowCount() {
     const auto setDigit = [this](const engine::Ref<engine::Image>& image, int32_t digit) {
-        if (engine::Image* i = image.get()) i->SetSprite(m_digitSprites[static_cast<size_t>(digit)]);
+        if (engine::Image* i = image.get())
+            i->SetSprite(m_digitSprites[static_cast<size_t>(digit)]);
     };
     if (m_localCount < 10) {
         SetShown(m_numbers[1], false);

@@ -42,9 +42,9 @@ protected:
     void Start() override;
 
 private:
-    std::vector<LVInfo> m_lvInfos;  ///< authored; five, indexed by MainGameDefine::Cloath
-    engine::Ref<engine::Slider> m_hpSlider;   ///< authored; the points bar
-    engine::Ref<engine::Image> m_fillColor;   ///< authored; the bar's fill, recoloured per level
+    std::vector<LVInfo> m_lvInfos;           ///< authored; five, indexed by MainGameDefine::Cloath
+    engine::Ref<engine::Slider> m_hpSlider;  ///< authored; the points bar
+    engine::Ref<engine::Image> m_fillColor;  ///< authored; the bar's fill, recoloured per level
     engine::Ref<MainGameDrawNumAnimation> m_increaesAnimator;  ///< authored, optional; gains
     engine::Ref<MainGameDrawNumAnimation> m_decreaesAnimator;  ///< authored, optional; losses
 };

@@ -42,8 +42,8 @@ void MainGameUIHeader::Reflect(engine::Reflector& r) {
 }
 
 std::string MainGameUIHeader::StageLabel(int32_t stageNo) {
-    const int64_t shown = std::min<int64_t>(static_cast<int64_t>(stageNo) + 1,
-                                            std::numeric_limits<int32_t>::max());
+    const int64_t shown =
+        std::min<int64_t>(static_cast<int64_t>(stageNo) + 1, std::numeric_limits<int32_t>::max());
     return "Stage " + std::to_string(shown);
 }
 
@@ -52,8 +52,7 @@ void MainGameUIHeader::Init(engine::Camera* uiCamera, Callback callbackOpenRegul
     AttachScreenCanvas(*this, uiCamera);
     if (engine::Button* b = m_systemButton.get())
         b->onClick().AddListener(std::move(callbackOpenRegulationWindow));
-    if (engine::Button* b = m_retryButton.get())
-        b->onClick().AddListener(std::move(callbackRetry));
+    if (engine::Button* b = m_retryButton.get()) b->onClick().AddListener(std::move(callbackRetry));
     if (engine::Text* label = m_stageNo.get()) label->SetText(StageLabel(WorkLumo10::stageNo()));
     SetShown(m_retryButton, false);
 }

@@ -44,8 +44,8 @@ void MainGameUIManager::Awake() {
     engine::Transform& self = transform();
     m_titleManager =
         CreateScreen<MainGameTitleUIManager>(m_titleManagerPrefab, self, "m_titleManagerPrefab");
-    m_inGameManager = CreateScreen<MainGameInGameUIManager>(m_inGameManagerPrefab, self,
-                                                            "m_inGameManagerPrefab");
+    m_inGameManager =
+        CreateScreen<MainGameInGameUIManager>(m_inGameManagerPrefab, self, "m_inGameManagerPrefab");
     m_uiHeader = CreateScreen<MainGameUIHeader>(m_UIHeaderPrefab, self, "m_UIHeaderPrefab");
 }
 
@@ -53,7 +53,8 @@ void MainGameUIManager::Init(engine::Camera* uiCamera, Callback callbackRetry) {
     if (MainGameTitleUIManager* title = m_titleManager.get()) title->Init(uiCamera);
     if (MainGameInGameUIManager* inGame = m_inGameManager.get()) inGame->Init(uiCamera);
     if (MainGameUIHeader* header = m_uiHeader.get())
-        header->Init(uiCamera, [this] { drawRegulation(); }, std::move(callbackRetry));
+        header->Init(
+            uiCamera, [this] { drawRegulation(); }, std::move(callbackRetry));
 }
 
 void MainGameUIManager::DrawTitle() {

@@ -63,12 +63,12 @@ private:
     /// The settings menu's finish callback: time scale back to 1.
     void closeRequlationWindow();
 
-    engine::TemplateRef m_titleManagerPrefab;    ///< authored; root carries MainGameTitleUIManager
-    engine::TemplateRef m_inGameManagerPrefab;   ///< authored; MainGameInGameUIManager
-    engine::TemplateRef m_UIHeaderPrefab;        ///< authored; MainGameUIHeader
-    engine::TemplateRef m_debugManagerPrefab;    ///< authored; the root never instantiates it
-    engine::TemplateRef m_userInitialSettingPrefab;   ///< authored; the first-run flow
-    engine::TemplateRef m_regulationUIManagerPrefab;  ///< authored; the settings menu
+    engine::TemplateRef m_titleManagerPrefab;   ///< authored; root carries MainGameTitleUIManager
+    engine::TemplateRef m_inGameManagerPrefab;  ///< authored; MainGameInGameUIManager
+    engine::TemplateRef m_UIHeaderPrefab;       ///< authored; MainGameUIHeader
+    engine::TemplateRef m_debugManagerPrefab;   ///< authored; the root never instantiates it
+    engine::TemplateRef m_userInitialSettingPrefab;        ///< authored; the first-run flow
+    engine::TemplateRef m_regulationUIManagerPrefab;       ///< authored; the settings menu
     engine::Ref<MainGameTitleUIManager> m_titleManager;    ///< created in Awake
     engine::Ref<MainGameInGameUIManager> m_inGameManager;  ///< created in Awake
     engine::Ref<MainGameUIHeader> m_uiHeader;              ///< created in Awake

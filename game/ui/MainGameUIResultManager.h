@@ -19,10 +19,10 @@ class MainGameUIResultManager : public engine::Behaviour {
 public:
     using Callback = std::function<void()>;
 
-    static constexpr float kSlideFrom = 700.0f;   ///< units left of the resting place
-    static constexpr float kSlideTime = 0.35f;    ///< seconds
-    static constexpr float kDimAlpha = 0.7f;      ///< the dimming layer's final alpha
-    static constexpr float kDimTime = 0.5f;       ///< seconds
+    static constexpr float kSlideFrom = 700.0f;  ///< units left of the resting place
+    static constexpr float kSlideTime = 0.35f;   ///< seconds
+    static constexpr float kDimAlpha = 0.7f;     ///< the dimming layer's final alpha
+    static constexpr float kDimTime = 0.5f;      ///< seconds
 
     /// Hides both logos and the next button, takes the image on this object as the dimming
     /// layer and disables it, hides this object.
@@ -41,8 +41,8 @@ private:
     void SlideIn(engine::GameObject& logo);
     void DrawResultLayer(Callback callbackFinish);
 
-    engine::Ref<engine::Image> m_clearLogo;        ///< authored; local x 0 is its resting place
-    engine::Ref<engine::GameObject> m_failed;      ///< authored; the failure logo
-    engine::Ref<engine::Button> m_nextButton;      ///< authored; the result's only button
-    engine::Ref<engine::Image> m_cacheFadeImage;   ///< the image on this object, from Init
+    engine::Ref<engine::Image> m_clearLogo;       ///< authored; local x 0 is its resting place
+    engine::Ref<engine::GameObject> m_failed;     ///< authored; the failure logo
+    engine::Ref<engine::Button> m_nextButton;     ///< authored; the result's only button
+    engine::Ref<engine::Image> m_cacheFadeImage;  ///< the image on this object, from Init
 };

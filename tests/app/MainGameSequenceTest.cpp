@@ -4,12 +4,12 @@
 
 #include "app/MainGameFixture.h"
 #include "common/settings/UserInitialSettingsManager.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/player/MainGamePlayer.h"
 #include "game/ui/MainGamePlainScreen.h"
 #include "game/ui/MainGameUIHeader.h"
-#include "engine/tween/Tween.h"
-#include "engine/ui/Text.h"
 
 using namespace flowtest;
 using State = MainGameSequence::State;
@@ -128,7 +128,8 @@ TEST_F(MainGameSequenceTest, SettingsMenuHoldsTheTimeScaleAtZeroUntilItCloses) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
     ASSERT_TRUE(Find(kUI + "/Menu"));
     bool unscaledRan = false;
-    engine::Tween::DelayedCall(0.1f, [&unscaledRan] { unscaledRan = true; }, true);
+    engine::Tween::DelayedCall(
+        0.1f, [&unscaledRan] { unscaledRan = true; }, true);
     const engine::Vec3 at = WorkMainGame::s_player->transform().position();
     RunFor(0.5f);
     EXPECT_TRUE(unscaledRan);

@@ -29,8 +29,7 @@ protected:
         ASSERT_NE(goal, nullptr);
     }
     static MainGameCharacterCameraManager* cameras() {
-        return Get<MainGameCharacterCameraManager>(
-            "MainGameSequence/CameraManager/VirtualCameras");
+        return Get<MainGameCharacterCameraManager>("MainGameSequence/CameraManager/VirtualCameras");
     }
     static int32_t savedStageNo() {
         return engine::KeyValueStore::Current().GetInt(SaveKeys::kStageNo, -1);

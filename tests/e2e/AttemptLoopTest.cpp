@@ -81,7 +81,8 @@ AttemptRun RunAttempt(const fs::path& dir, const std::vector<double>& times, dou
     args << "--headless --seconds " << seconds << " --data-dir " << dir.string() << " --input "
          << (dir / "input.txt").string();
     for (size_t i = 0; i < times.size(); ++i)
-        args << " --snapshot " << times[i] << " " << (dir / ("snap" + std::to_string(i) + ".json")).string();
+        args << " --snapshot " << times[i] << " "
+             << (dir / ("snap" + std::to_string(i) + ".json")).string();
     AttemptRun run;
     run.result = e2e::RunTiptoe(args.str());
     for (size_t i = 0; i < times.size(); ++i) {
@@ -170,20 +171,28 @@ TEST(AttemptLoopTest, SplashTitleWalkClearNextAndTheNextStage) {
     EXPECT_FALSE(StoredInt(scratch, "StageNo").has_value());
     fs::remove_all(scratch);
 
-
     // The attempt, checked step by step. Each pair: a frame before and a frame after a moment.
     const double early = 2.0 * kFrame;
     const double late = 2.0 * kFrame;
     const double next = clear + 2.4;
     const std::vector<double> times = {
-        2.10, 2.30, 2.90, 3.20, 4.80,        // splash, title, early tap, play, treasure
-        clear,                               // decided: the door has not turned yet
-        clear + 0.2 - early, clear + 0.2 + late,  // clear logo
-        clear + 1.2 - early, clear + 1.2 + late,  // goal camera
-        clear + 1.7 - early, clear + 1.7 + late,  // clear walk
-        clear + 2.2 - early, clear + 2.2 + late,  // result
-        next + 0.5 - early, next + 0.5 + late + 2.0 * kFrame,  // reload, and the next Start
-        next + 0.5 + 0.75 + 0.1};                              // the new title takes taps
+        2.10,
+        2.30,
+        2.90,
+        3.20,
+        4.80,   // splash, title, early tap, play, treasure
+        clear,  // decided: the door has not turned yet
+        clear + 0.2 - early,
+        clear + 0.2 + late,  // clear logo
+        clear + 1.2 - early,
+        clear + 1.2 + late,  // goal camera
+        clear + 1.7 - early,
+        clear + 1.7 + late,  // clear walk
+        clear + 2.2 - early,
+        clear + 2.2 + late,  // result
+        next + 0.5 - early,
+        next + 0.5 + late + 2.0 * kFrame,  // reload, and the next Start
+        next + 0.5 + 0.75 + 0.1};          // the new title takes taps
     WriteAgreedStore(dir);
     std::ostringstream tapNext;
     tapNext << next << " tap @NextButton\n";
@@ -203,8 +212,8 @@ TEST(AttemptLoopTest, SplashTitleWalkClearNextAndTheNextStage) {
     // The title tap starts play: the Main camera is live and the retry button shows.
     EXPECT_EQ(Field(s[3], "MainGameSequence", "m_state"), "MainGame");
     EXPECT_EQ(Field(s[3], "MainGamePlayer", "m_state"), "Play");
-    EXPECT_EQ(Field(s[3], "CameraBrain", "liveCamera").substr(
-                  Field(s[3], "CameraBrain", "liveCamera").rfind('/') + 1),
+    EXPECT_EQ(Field(s[3], "CameraBrain", "liveCamera")
+                  .substr(Field(s[3], "CameraBrain", "liveCamera").rfind('/') + 1),
               "Main");
     EXPECT_TRUE(Shown(s[3], "Header/Bar/RetryButton"));
     EXPECT_FALSE(Shown(s[3], "UIManager/Title"));

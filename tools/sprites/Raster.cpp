@@ -107,8 +107,7 @@ void Raster::Ring(Point centre, float radius, float thickness, const Rgba& c) {
     Arc(centre, radius, thickness, 0.0f, 360.0f, c);
 }
 
-void Raster::Arc(Point centre, float radius, float thickness, float from, float to,
-                 const Rgba& c) {
+void Raster::Arc(Point centre, float radius, float thickness, float from, float to, const Rgba& c) {
     for (int y = 0; y < m_height; ++y)
         for (int x = 0; x < m_width; ++x) {
             const float dx = x + 0.5f - centre.x, dy = y + 0.5f - centre.y;
@@ -209,8 +208,8 @@ bool Raster::Text(const std::string& text, Point centre, float pixelSize, const 
     pass(0.0f, fill);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
-    if (!ok) std::fprintf(stderr, "tiptoe-sprites: a glyph of '%s' could not be drawn\n",
-                          text.c_str());
+    if (!ok)
+        std::fprintf(stderr, "tiptoe-sprites: a glyph of '%s' could not be drawn\n", text.c_str());
     return ok;
 }
 

@@ -17,10 +17,10 @@ using namespace sprites;
 
 namespace {
 
-const Rgba kInk = Hex("#1D2433");       // outlines and dark text
+const Rgba kInk = Hex("#1D2433");  // outlines and dark text
 const Rgba kWhite = Hex("#FFFFFF");
 const Rgba kGold = Hex("#FFC93C");
-const Rgba kPanel = Hex("#2B3A55");     // button faces of the header
+const Rgba kPanel = Hex("#2B3A55");  // button faces of the header
 const Rgba kPanelEdge = Hex("#F4F1E8");
 
 struct Picture {
@@ -80,8 +80,7 @@ bool RetryButton(Raster& r) {
     // The arrow head at the arc's start, pointing clockwise.
     const float a = 50.0f * 3.14159265f / 180.0f;
     const Point tip{c.x + std::sin(a) * 28, c.y - std::cos(a) * 28};
-    r.Polygon({{tip.x - 20, tip.y - 14}, {tip.x + 8, tip.y - 22}, {tip.x + 2, tip.y + 10}},
-              kWhite);
+    r.Polygon({{tip.x - 20, tip.y - 14}, {tip.x + 8, tip.y - 22}, {tip.x + 2, tip.y + 10}}, kWhite);
     return true;
 }
 
@@ -131,7 +130,8 @@ bool DimBadge(Raster& r) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: tiptoe-sprites ASSET_DIR   (writes ASSET_DIR/UI/Game/*.png)\n");
+        std::fprintf(stderr,
+                     "usage: tiptoe-sprites ASSET_DIR   (writes ASSET_DIR/UI/Game/*.png)\n");
         return 2;
     }
     SetFont(TIPTOE_SPRITE_FONT);
@@ -154,15 +154,14 @@ int main(int argc, char** argv) {
     for (int d = 0; d < 10; ++d) {
         static std::string names[10];
         names[d] = "Num" + std::to_string(d);
-        pictures.push_back({names[d].c_str(), 64, 96,
-                            [d](Raster& r) { return Glyph(r, std::to_string(d)); }});
+        pictures.push_back(
+            {names[d].c_str(), 64, 96, [d](Raster& r) { return Glyph(r, std::to_string(d)); }});
     }
     for (int l = 0; l < 5; ++l) {
         static std::string names[5];
         names[l] = "Level" + std::to_string(l + 1);
-        pictures.push_back({names[l].c_str(), 80, 80, [l, &levels](Raster& r) {
-                                return LevelBadge(r, l + 1, levels[l]);
-                            }});
+        pictures.push_back({names[l].c_str(), 80, 80,
+                            [l, &levels](Raster& r) { return LevelBadge(r, l + 1, levels[l]); }});
     }
     int failures = 0;
     for (const Picture& p : pictures) {

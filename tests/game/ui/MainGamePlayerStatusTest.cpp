@@ -35,17 +35,14 @@ protected:
         const std::string picture = Picture(*root, path);  // "UI/Game/Num7"
         return picture.empty() ? "?" : picture.substr(picture.size() - 1);
     }
-    MainGameDrawNumAnimation* gain() {
-        return Get<MainGameDrawNumAnimation>(*root, "Face/Gain");
-    }
-    MainGameDrawNumAnimation* loss() {
-        return Get<MainGameDrawNumAnimation>(*root, "Face/Loss");
-    }
+    MainGameDrawNumAnimation* gain() { return Get<MainGameDrawNumAnimation>(*root, "Face/Gain"); }
+    MainGameDrawNumAnimation* loss() { return Get<MainGameDrawNumAnimation>(*root, "Face/Loss"); }
     engine::Slider* bar() { return Get<engine::Slider>(*root, "Face/Bar"); }
     std::vector<bool> levelPictures() {
         std::vector<bool> on;
         for (int i = 1; i <= 5; ++i)
-            on.push_back(Get<engine::Image>(*root, "Face/Levels/Level" + std::to_string(i))->enabled());
+            on.push_back(
+                Get<engine::Image>(*root, "Face/Levels/Level" + std::to_string(i))->enabled());
         return on;
     }
 

@@ -37,7 +37,8 @@ TEST_F(MainGameUIResultManagerTest, InitHidesEverything) {
     EXPECT_FALSE(Shown(*inGame, "ResultManager"));
     EXPECT_FALSE(Get<engine::Image>(*inGame, "ResultManager")->enabled());
     for (const char* part : {"ClearLogo", "FailedLogo", "NextButton"})
-        EXPECT_FALSE(inGame->transform().Find(std::string("ResultManager/") + part)
+        EXPECT_FALSE(inGame->transform()
+                         .Find(std::string("ResultManager/") + part)
                          ->gameObject()
                          .activeSelf())
             << part;
