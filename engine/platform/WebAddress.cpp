@@ -8,9 +8,15 @@
 namespace engine {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-bool IsAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+bool IsAlpha(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 int HexValue(char c) {
     if (IsDigit(c)) return c - '0';
@@ -25,8 +31,7 @@ std::string SchemeOf(std::string_view url) {
     std::string scheme;
     for (std::size_t i = 0; i < colon; ++i) {
         const char c = url[i];
-        if (!(IsAlpha(c) || (i > 0 && (IsDigit(c) || c == '+' || c == '-' || c == '.'))))
-            return {};
+        if (!(IsAlpha(c) || (i > 0 && (IsDigit(c) || c == '+' || c == '-' || c == '.')))) return {};
         scheme += Lower(c);
     }
     return scheme;
@@ -83,7 +88,8 @@ WebAddress ClassifyBundle(std::string url, std::string_view rest,
     if (error) return Refuse(std::move(url), "the asset folder cannot be resolved");
     const std::filesystem::path file = std::filesystem::weakly_canonical(root / decoded, error);
     if (error) return Refuse(std::move(url), "the path cannot be resolved");
-    const auto [rootEnd, fileIt] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    const auto [rootEnd, fileIt] =
+        std::mismatch(root.begin(), root.end(), file.begin(), file.end());
     if (rootEnd != root.end()) return Refuse(std::move(url), "the path leaves assets/");
     WebAddress address;
     address.kind = WebAddressKind::Bundle;
@@ -125,7 +131,8 @@ WebAddress ClassifyWebAddress(std::string_view url, const std::filesystem::path&
     if (scheme == kBundleScheme) return ClassifyBundle(std::move(text), rest, bundleRoot);
     if (scheme != "http" && scheme != "https")
         return Refuse(std::move(text), "scheme '" + scheme + "' is not allowed");
-    if (rest.substr(0, 2) != "//") return Refuse(std::move(text), "no '//' after '" + scheme + ":'");
+    if (rest.substr(0, 2) != "//")
+        return Refuse(std::move(text), "no '//' after '" + scheme + ":'");
     std::string_view host = rest.substr(2);
     host = host.substr(0, host.find_first_of("/?#"));
     if (const std::size_t at = host.rfind('@'); at != std::string_view::npos)

@@ -26,9 +26,9 @@ enum class WebAddressKind {
 
 struct WebAddress {
     WebAddressKind kind = WebAddressKind::Refused;
-    std::string url;              ///< the address as given (spaces trimmed at both ends)
-    std::filesystem::path file;   ///< Bundle: the file under the asset root (may not exist)
-    std::string reason;           ///< Refused: one phrase, e.g. "scheme 'javascript' is not allowed"
+    std::string url;             ///< the address as given (spaces trimmed at both ends)
+    std::filesystem::path file;  ///< Bundle: the file under the asset root (may not exist)
+    std::string reason;          ///< Refused: one phrase, e.g. "scheme 'javascript' is not allowed"
 };
 
 /// The longest data: address accepted, scheme included: enough for a small inline page or icon.

@@ -62,11 +62,17 @@ std::unique_ptr<WebView> WebView::Create() {
     return std::make_unique<HeadlessWebView>();
 }
 
-void WebView::SetFactory(Factory factory) { FactorySlot() = std::move(factory); }
+void WebView::SetFactory(Factory factory) {
+    FactorySlot() = std::move(factory);
+}
 
-HeadlessWebView::HeadlessWebView() { LiveHeadlessViews().push_back(this); }
+HeadlessWebView::HeadlessWebView() {
+    LiveHeadlessViews().push_back(this);
+}
 
-HeadlessWebView::~HeadlessWebView() { std::erase(LiveHeadlessViews(), this); }
+HeadlessWebView::~HeadlessWebView() {
+    std::erase(LiveHeadlessViews(), this);
+}
 
 void HeadlessWebView::Init(WebViewOptions options) {
     m_options = std::move(options);

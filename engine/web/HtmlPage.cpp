@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <litehtml.h>
 #include <litehtml/el_text.h>
 #include <litehtml/url.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/ui/Rect.h"
 #include "engine/ui/UIBatch.h"
@@ -60,7 +60,7 @@ litehtml::context& SharedContext() {
 // a page loaded again (or an error page after another) shapes nothing it has shaped before.
 struct WordCache {
     static constexpr std::size_t kMaxWords = 16384;  ///< cleared when it grows past this
-    float scale = 0.0f;                               ///< the scale the words were shaped at
+    float scale = 0.0f;                              ///< the scale the words were shaped at
     std::unordered_map<std::string, std::shared_ptr<const TextLayout>> words;
 };
 
@@ -87,8 +87,8 @@ struct CssClip {
 // What a Draw call writes into.
 struct DrawTarget {
     UIBatchList* out = nullptr;
-    Rect view;            ///< screen pixels, bottom-left origin
-    float viewTop = 0.0f; ///< the view's top edge, screen pixels from the top of the target
+    Rect view;             ///< screen pixels, bottom-left origin
+    float viewTop = 0.0f;  ///< the view's top edge, screen pixels from the top of the target
     float screenHeight = 0.0f;
     float scale = 1.0f;
     std::vector<Rect> clips;  ///< screen clips; the first is the view
@@ -108,8 +108,9 @@ void PushQuad(DrawTarget& t, const UITexture* texture, const Rect& r, Vec2 uv0, 
     if (color.alpha == 0 || r.empty() || !r.Overlaps(clip)) return;
     UIBatchList& out = *t.out;
     UIDrawBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
-    const bool fits = batch && batch->clip == clip &&
-                      (texture == nullptr || batch->texture == nullptr || batch->texture == texture);
+    const bool fits =
+        batch && batch->clip == clip &&
+        (texture == nullptr || batch->texture == nullptr || batch->texture == texture);
     if (!fits) {
         out.batches.push_back({});
         batch = &out.batches.back();
@@ -168,7 +169,8 @@ std::string ResolveBundle(const std::string& base, const std::string& reference)
     if (refPath[0] == '/')
         joined = refPath.substr(1);
     else
-        joined = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) + refPath;
+        joined = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1) +
+                 refPath;
     std::vector<std::string> segments;
     std::size_t start = 0;
     while (start <= joined.size()) {
@@ -221,7 +223,7 @@ struct HtmlPage::State : public litehtml::document_container {
     std::unordered_set<std::string> requested;
     std::unordered_set<std::string> stylesheetRequests;
     std::vector<std::string> newRequests;
-    std::string clicked;  ///< set by on_anchor_click during Tap
+    std::string clicked;   ///< set by on_anchor_click during Tap
     bool rebuild = false;  ///< a stylesheet arrived: parse again
     bool relayout = true;  ///< an image arrived or the content changed
     int cssWidth = 0, cssHeight = 0;
@@ -265,8 +267,10 @@ struct HtmlPage::State : public litehtml::document_container {
         if (!el) return;
         if (const char* dir = el->get_attr("dir")) {
             const std::string d = dir;
-            if (d == "rtl") rtl = true;
-            else if (d == "ltr") rtl = false;
+            if (d == "rtl")
+                rtl = true;
+            else if (d == "ltr")
+                rtl = false;
             else if (d == "auto") {
                 std::string text;
                 el->get_text(text);
@@ -283,12 +287,11 @@ struct HtmlPage::State : public litehtml::document_container {
         for (std::size_t i = 0; i < el->get_children_count(); ++i) {
             const litehtml::element::ptr child = el->get_child(static_cast<int>(i));
             if (!child || child->get_display() == litehtml::display_none) continue;
-            if (child->get_display() == litehtml::display_inline && child->get_children_count() > 0)
+            const litehtml::style_display display = child->get_display();
+            if (display == litehtml::display_inline && child->get_children_count() > 0)
                 CollectInline(child, out);  // <b>, <a>: their pieces sit in the block's lines
-            else if (!IsBlockish(child->get_display()) || child->get_display() == litehtml::display_inline_block)
-                out.push_back(child);
-            else if (child->is_inline_box())
-                out.push_back(child);
+            else if (display == litehtml::display_inline_block || !IsBlockish(display))
+                out.push_back(child);  // words, spaces, images: one piece each
         }
     }
 
@@ -367,7 +370,8 @@ struct HtmlPage::State : public litehtml::document_container {
         const float baseline = std::round(t.viewTop + baselineCss * t.scale);
         const float left = std::round(t.view.x + static_cast<float>(pos.x) * t.scale);
         // Cheap rejection before shaping: the line box is outside the clip.
-        const Rect lineBox = ToScreen(t, float(pos.x), float(pos.y), float(pos.width), float(pos.height));
+        const Rect lineBox =
+            ToScreen(t, float(pos.x), float(pos.y), float(pos.width), float(pos.height));
         if (!lineBox.Overlaps(t.clips.back()) && pos.width > 0) return;
         const TextLayout& layout = Shaped(*font, text);
         if (!layout.glyphs.empty()) {
@@ -494,8 +498,8 @@ struct HtmlPage::State : public litehtml::document_container {
                 DrawImage(t, address, litehtml::position(x, y, w, h), c);
     }
 
-    void draw_borders(litehtml::uint_ptr, const litehtml::borders& b,
-                      const litehtml::position& p, bool) override {
+    void draw_borders(litehtml::uint_ptr, const litehtml::borders& b, const litehtml::position& p,
+                      bool) override {
         if (!target) return;
         DrawTarget& t = *target;
         auto visible = [](const litehtml::border& side) {
@@ -606,9 +610,10 @@ struct HtmlPage::State : public litehtml::document_container {
 int HtmlPage::EstimateNesting(std::string_view html) {
     // Void elements never hold children; the others here are closed by their next sibling.
     static const std::unordered_set<std::string> kFlat = {
-        "area", "base", "br", "col", "embed", "hr", "img", "input", "link", "meta", "param",
-        "source", "track", "wbr", "p", "li", "dt", "dd", "tr", "td", "th", "option", "optgroup",
-        "rb", "rt", "rp", "thead", "tbody", "tfoot", "colgroup", "caption", "html", "head", "body"};
+        "area",  "base",  "br",       "col",     "embed",    "hr",   "img", "input", "link",
+        "meta",  "param", "source",   "track",   "wbr",      "p",    "li",  "dt",    "dd",
+        "tr",    "td",    "th",       "option",  "optgroup", "rb",   "rt",  "rp",    "thead",
+        "tbody", "tfoot", "colgroup", "caption", "html",     "head", "body"};
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
     int depth = 0, deepest = 0;
     std::size_t i = 0;
@@ -682,9 +687,15 @@ void HtmlPage::SetContent(std::string_view html, std::string url) {
     }
 }
 
-bool HtmlPage::empty() const { return !m->doc; }
-const std::string& HtmlPage::url() const { return m->url; }
-const std::string& HtmlPage::title() const { return m->title; }
+bool HtmlPage::empty() const {
+    return !m->doc;
+}
+const std::string& HtmlPage::url() const {
+    return m->url;
+}
+const std::string& HtmlPage::title() const {
+    return m->title;
+}
 
 void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
     if (!m->doc) return;
@@ -701,10 +712,16 @@ void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
     m->relayout = false;
 }
 
-void HtmlPage::Invalidate() { m->relayout = true; }
+void HtmlPage::Invalidate() {
+    m->relayout = true;
+}
 
-int HtmlPage::contentWidth() const { return m->doc ? m->doc->width() : 0; }
-int HtmlPage::contentHeight() const { return m->doc ? m->doc->height() : 0; }
+int HtmlPage::contentWidth() const {
+    return m->doc ? m->doc->width() : 0;
+}
+int HtmlPage::contentHeight() const {
+    return m->doc ? m->doc->height() : 0;
+}
 
 void HtmlPage::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent,
                     UIBatchList& out) {
@@ -718,7 +735,8 @@ void HtmlPage::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool trans
     t.viewTop = screenSize.y - view.yMax();
     t.scale = m->scale;
     t.clips.push_back(view);
-    if (!transparent) FillCss(t, 0, 0, view.width / t.scale, view.height / t.scale, {255, 255, 255});
+    if (!transparent)
+        FillCss(t, 0, 0, view.width / t.scale, view.height / t.scale, {255, 255, 255});
     if (m->doc) {
         m->target = &t;
         const litehtml::position clip(0, 0, m->cssWidth, m->cssHeight);
@@ -743,10 +761,12 @@ std::string HtmlPage::Tap(int x, int y) {
 int HtmlPage::AnchorTop(std::string_view id) {
     if (!m->doc || !m->doc->root() || id.empty()) return -1;
     for (const auto& el : m->doc->root()->select_all("[id]")) {
-        if (const char* value = el->get_attr("id"); value && id == value) return el->get_placement().y;
+        if (const char* value = el->get_attr("id"); value && id == value)
+            return el->get_placement().y;
     }
     for (const auto& el : m->doc->root()->select_all("a[name]")) {
-        if (const char* value = el->get_attr("name"); value && id == value) return el->get_placement().y;
+        if (const char* value = el->get_attr("name"); value && id == value)
+            return el->get_placement().y;
     }
     return -1;
 }
@@ -785,6 +805,8 @@ void HtmlPage::ProvideImage(const std::string& url, int width, int height,
     m->images[url] = std::move(image);
 }
 
-std::size_t HtmlPage::drawnGlyphs() const { return m->lastGlyphs; }
+std::size_t HtmlPage::drawnGlyphs() const {
+    return m->lastGlyphs;
+}
 
 }  // namespace engine

@@ -67,8 +67,7 @@ public:
     /// Fills `out` (cleared first) with the part of the page that shows in `view` (screen pixels,
     /// bottom-left origin) when it is scrolled `scrollY` CSS pixels down. `screenSize` is the
     /// render target's. With `transparent` off the view is first filled white.
-    void Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent,
-              UIBatchList& out);
+    void Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent, UIBatchList& out);
 
     /// A tap at (x, y), CSS pixels of the page (scroll included): the absolute address of the link
     /// there, or empty when the point is on no link.

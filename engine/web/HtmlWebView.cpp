@@ -18,11 +18,20 @@ std::string Escaped(std::string_view text) {
     out.reserve(text.size());
     for (const char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -87,7 +96,9 @@ HtmlWebView::~HtmlWebView() {
     WebViewSystem::Unregister(*this);
 }
 
-void HtmlWebView::Init(WebViewOptions options) { m_options = std::move(options); }
+void HtmlWebView::Init(WebViewOptions options) {
+    m_options = std::move(options);
+}
 
 void HtmlWebView::SetMargins(const WebViewMargins& margins) {
     m_margins = {std::max(0, margins.left), std::max(0, margins.top), std::max(0, margins.right),
@@ -229,8 +240,10 @@ void HtmlWebView::Layout(Vec2 screen) {
     RequestSubresources();
     // An address with an anchor opens scrolled to it.
     if (wasEmpty && m_page.contentHeight() > 0) {
-        if (const std::size_t hash = m_url.find('#'); hash != std::string::npos && !m_showingError) {
-            if (const int top = m_page.AnchorTop(std::string_view(m_url).substr(hash + 1)); top >= 0)
+        if (const std::size_t hash = m_url.find('#');
+            hash != std::string::npos && !m_showingError) {
+            if (const int top = m_page.AnchorTop(std::string_view(m_url).substr(hash + 1));
+                top >= 0)
                 m_scrollY = float(top);
         }
     }
@@ -253,7 +266,8 @@ void HtmlWebView::FollowLink(const std::string& address, Vec2 screen) {
     const std::size_t hash = address.find('#');
     if (hash != std::string::npos && !m_showingError &&
         WithoutFragment(address) == WithoutFragment(m_url)) {
-        if (const int top = m_page.AnchorTop(std::string_view(address).substr(hash + 1)); top >= 0) {
+        if (const int top = m_page.AnchorTop(std::string_view(address).substr(hash + 1));
+            top >= 0) {
             m_scrollY = 0.0f;
             ScrollBy(float(top), screen);
         }

@@ -89,19 +89,19 @@ private:
     WebFetcher m_fetcher;
     HtmlPage m_page;
     std::unordered_map<uint64_t, std::string> m_subrequests;  ///< fetch id -> page's address
-    uint64_t m_mainRequest = 0;      ///< fetch id of the load under way; 0 when none
-    std::string m_requestedUrl;      ///< as given to the load under way (or the last one)
-    bool m_startPending = false;     ///< onStarted still to report
-    std::string m_url;               ///< the page shown
+    uint64_t m_mainRequest = 0;   ///< fetch id of the load under way; 0 when none
+    std::string m_requestedUrl;   ///< as given to the load under way (or the last one)
+    bool m_startPending = false;  ///< onStarted still to report
+    std::string m_url;            ///< the page shown
     bool m_showingError = false;
     bool m_visible = false;
     uint64_t m_shownOrder = 0;
-    float m_scrollY = 0.0f;          ///< CSS pixels from the page's top
-    bool m_pressed = false;          ///< a press that began inside the rectangle is held
+    float m_scrollY = 0.0f;  ///< CSS pixels from the page's top
+    bool m_pressed = false;  ///< a press that began inside the rectangle is held
     bool m_dragging = false;
     Vec2 m_pressAt{0.0f};
     Vec2 m_lastAt{0.0f};
-    std::shared_ptr<bool> m_alive;   ///< false once destroyed; Pump checks it after callbacks
+    std::shared_ptr<bool> m_alive;  ///< false once destroyed; Pump checks it after callbacks
 };
 
 }  // namespace engine

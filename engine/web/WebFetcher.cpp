@@ -28,7 +28,8 @@ struct FetchRequest {
 
 std::string SizePhrase(std::size_t bytes) {
     constexpr std::size_t kMiB = 1024u * 1024u;
-    if (bytes >= kMiB && bytes % kMiB == 0) return "larger than " + std::to_string(bytes / kMiB) + " MB";
+    if (bytes >= kMiB && bytes % kMiB == 0)
+        return "larger than " + std::to_string(bytes / kMiB) + " MB";
     return "larger than " + std::to_string(bytes) + " bytes";
 }
 
@@ -76,13 +77,20 @@ bool Base64Decoded(std::string_view in, std::string& out) {
     int count = 0;
     for (const char c : in) {
         int v;
-        if (c >= 'A' && c <= 'Z') v = c - 'A';
-        else if (c >= 'a' && c <= 'z') v = c - 'a' + 26;
-        else if (c >= '0' && c <= '9') v = c - '0' + 52;
-        else if (c == '+' || c == '-') v = 62;
-        else if (c == '/' || c == '_') v = 63;
-        else if (c == '=' || c == ' ' || c == '\n' || c == '\r') continue;
-        else return false;
+        if (c >= 'A' && c <= 'Z')
+            v = c - 'A';
+        else if (c >= 'a' && c <= 'z')
+            v = c - 'a' + 26;
+        else if (c >= '0' && c <= '9')
+            v = c - '0' + 52;
+        else if (c == '+' || c == '-')
+            v = 62;
+        else if (c == '/' || c == '_')
+            v = 63;
+        else if (c == '=' || c == ' ' || c == '\n' || c == '\r')
+            continue;
+        else
+            return false;
         bits = (bits << 6) | uint32_t(v);
         count += 6;
         if (count >= 8) {
@@ -160,7 +168,7 @@ struct WebFetcher::State {
     std::condition_variable finished;  ///< WaitForResult waits for results
     std::deque<FetchRequest> queue;
     std::vector<WebFetchResult> done;
-    std::atomic<uint64_t> epoch{0};    ///< bumped by CancelAll: older requests go unreported
+    std::atomic<uint64_t> epoch{0};  ///< bumped by CancelAll: older requests go unreported
     std::atomic<bool> stop{false};
     std::size_t inFlight = 0;
     uint64_t nextId = 0;
@@ -286,7 +294,8 @@ void WebFetcher::State::Decode(WebFetchResult& result) const {
         result.error = "not a PNG or JPEG image";
     } else if (w <= 0 || h <= 0 || w > limits.maxImageSide || h > limits.maxImageSide) {
         result.ok = false;
-        result.error = "image larger than " + std::to_string(limits.maxImageSide) + " pixels a side";
+        result.error =
+            "image larger than " + std::to_string(limits.maxImageSide) + " pixels a side";
     } else if (stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4)) {
         result.imageWidth = w;
         result.imageHeight = h;

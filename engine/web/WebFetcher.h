@@ -28,13 +28,13 @@ struct WebFetchLimits {
 };
 
 struct WebFetchResult {
-    uint64_t id = 0;        ///< Request's answer
-    bool ok = false;        ///< false: `error` says why and `body` is empty
-    std::string url;        ///< the address fetched, after redirects
-    std::string error;      ///< one phrase: "larger than 8 MB", "redirect to a refused address"…
-    long status = 0;        ///< the HTTP status of the last hop; 0 for bundled and data addresses
-    std::string mimeType;   ///< lower case, parameters cut ("text/html"); may be empty
-    std::string body;       ///< the bytes as received (empty for decoded images)
+    uint64_t id = 0;       ///< Request's answer
+    bool ok = false;       ///< false: `error` says why and `body` is empty
+    std::string url;       ///< the address fetched, after redirects
+    std::string error;     ///< one phrase: "larger than 8 MB", "redirect to a refused address"…
+    long status = 0;       ///< the HTTP status of the last hop; 0 for bundled and data addresses
+    std::string mimeType;  ///< lower case, parameters cut ("text/html"); may be empty
+    std::string body;      ///< the bytes as received (empty for decoded images)
     // Images (decodeImage requests): 8-bit RGBA rows from the top; empty when decoding failed.
     int imageWidth = 0;
     int imageHeight = 0;

@@ -17,8 +17,8 @@ class WebPanel : public Behaviour {
 public:
     void Reflect(Reflector& r) override;
 
-    std::string url;  ///< loaded when first enabled (any address WebAddress.h accepts)
-    int marginLeft = 0;   ///< screen pixels from each edge to the page
+    std::string url;     ///< loaded when first enabled (any address WebAddress.h accepts)
+    int marginLeft = 0;  ///< screen pixels from each edge to the page
     int marginTop = 0;
     int marginRight = 0;
     int marginBottom = 0;

@@ -5,6 +5,8 @@
 
 namespace engine {
 
-void RegisterWebTypes() { ComponentRegistry::Add<WebPanel>(); }
+void RegisterWebTypes() {
+    ComponentRegistry::Add<WebPanel>();
+}
 
 }  // namespace engine

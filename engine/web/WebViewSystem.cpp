@@ -29,8 +29,9 @@ std::vector<HtmlWebView*> VisibleTopFirst() {
     std::vector<HtmlWebView*> out;
     for (HtmlWebView* v : Registry())
         if (v->visible()) out.push_back(v);
-    std::sort(out.begin(), out.end(),
-              [](const HtmlWebView* a, const HtmlWebView* b) { return a->shownOrder() > b->shownOrder(); });
+    std::sort(out.begin(), out.end(), [](const HtmlWebView* a, const HtmlWebView* b) {
+        return a->shownOrder() > b->shownOrder();
+    });
     return out;
 }
 
@@ -61,11 +62,17 @@ void WebViewSystem::EnsureForCurrentRuntime() {
     if (Runtime* runtime = Runtime::TryCurrent()) runtime->Get<WebViewSystem>();
 }
 
-const std::vector<HtmlWebView*>& WebViewSystem::views() { return Registry(); }
+const std::vector<HtmlWebView*>& WebViewSystem::views() {
+    return Registry();
+}
 
-void WebViewSystem::Register(HtmlWebView& view) { Registry().push_back(&view); }
+void WebViewSystem::Register(HtmlWebView& view) {
+    Registry().push_back(&view);
+}
 
-void WebViewSystem::Unregister(HtmlWebView& view) { std::erase(Registry(), &view); }
+void WebViewSystem::Unregister(HtmlWebView& view) {
+    std::erase(Registry(), &view);
+}
 
 void WebViewSystem::BeginFrame() {
     // Loads first, so that a page that arrived this frame already takes this frame's taps.

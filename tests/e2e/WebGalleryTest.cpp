@@ -73,6 +73,7 @@ TEST(WebGalleryTest, TheBundledPageShowsInsideTheMarginsOverTheCanvas) {
     int loads = 0;
     for (const auto& object : snap["objects"]) loads += CountWebPanelLoads(object);
     EXPECT_EQ(loads, 1) << "the page-loaded callback fires once";
-    EXPECT_EQ(snap["platform"]["webLoads"],
-              (nlohmann::json::array({{{"url", "bundle://Docs/WebViewSample.html"}, {"ok", true}}})));
+    EXPECT_EQ(
+        snap["platform"]["webLoads"],
+        (nlohmann::json::array({{{"url", "bundle://Docs/WebViewSample.html"}, {"ok", true}}})));
 }

@@ -48,9 +48,9 @@ TEST_F(HeadlessWebViewTest, ReportsEachLoadOnceAtTheNextFrame) {
     ASSERT_EQ(failed.size(), 1u);
     EXPECT_EQ(failed[0].rfind("javascript:alert(1)", 0), 0u);
 
-    EXPECT_EQ(headless->loads(), (std::vector<HeadlessWebView::LoadRecord>{
-                                     {"https://example.com/privacy", true},
-                                     {"javascript:alert(1)", false}}));
+    EXPECT_EQ(headless->loads(),
+              (std::vector<HeadlessWebView::LoadRecord>{{"https://example.com/privacy", true},
+                                                        {"javascript:alert(1)", false}}));
     const nlohmann::json& loads = PlatformRecord::All()["webLoads"];
     ASSERT_EQ(loads.size(), 2u);
     EXPECT_EQ(loads[1], (nlohmann::json{{"url", "javascript:alert(1)"}, {"ok", false}}));

@@ -79,10 +79,10 @@ TEST(WebAddress, RefusalsSayWhy) {
               "scheme 'javascript' is not allowed");
     EXPECT_EQ(ClassifyWebAddress("file:///etc/passwd", "/nowhere").reason,
               "scheme 'file' is not allowed");
-    EXPECT_EQ(ClassifyWebAddress("data:text/plain," + std::string(kMaxDataAddressBytes, 'a'),
-                                 "/nowhere")
-                  .reason,
-              "data address longer than 32768 bytes");
+    EXPECT_EQ(
+        ClassifyWebAddress("data:text/plain," + std::string(kMaxDataAddressBytes, 'a'), "/nowhere")
+            .reason,
+        "data address longer than 32768 bytes");
 }
 
 }  // namespace

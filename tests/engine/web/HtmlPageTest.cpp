@@ -45,8 +45,8 @@ TEST(HtmlPage, RightToLeftBlocksRunFromTheRightEdge) {
     const GlyphSpan ltr = DrawnGlyphs("<body style=\"margin:0\"><p>hello world</p></body>");
     const GlyphSpan rtl =
         DrawnGlyphs("<body style=\"margin:0\"><p dir=\"rtl\">مرحبا بالعالم</p></body>");
-    const GlyphSpan inherited =
-        DrawnGlyphs("<html dir=\"rtl\"><body style=\"margin:0\"><p>مرحبا بالعالم</p></body></html>");
+    const GlyphSpan inherited = DrawnGlyphs(
+        "<html dir=\"rtl\"><body style=\"margin:0\"><p>مرحبا بالعالم</p></body></html>");
     const GlyphSpan automatic =
         DrawnGlyphs("<body style=\"margin:0\"><p dir=\"auto\">مرحبا بالعالم</p></body>");
     ASSERT_GT(ltr.quads, 5u);
@@ -61,9 +61,10 @@ TEST(HtmlPage, RightToLeftBlocksRunFromTheRightEdge) {
 
 TEST(HtmlPage, JapaneseWrapsInsideTheViewportInsteadOfOverflowing) {
     HtmlPage page;
-    page.SetContent("<body style=\"margin:0\"><p>警備員に見つからないように、そっと宝物を集めよう。"
-                    "出口の扉にたどり着けばステージクリアです。</p></body>",
-                    "bundle://Docs/Test.html");
+    page.SetContent(
+        "<body style=\"margin:0\"><p>警備員に見つからないように、そっと宝物を集めよう。"
+        "出口の扉にたどり着けばステージクリアです。</p></body>",
+        "bundle://Docs/Test.html");
     page.Layout(160, 400, 1.0f);
     EXPECT_LE(page.contentWidth(), 160);
     EXPECT_GT(page.contentHeight(), 3 * 16);
@@ -100,14 +101,15 @@ TEST(HtmlPage, LinkAddressesResolveAgainstThePage) {
 
 TEST(HtmlPage, ImagesAreAskedForOnceAndSizeThePageWhenTheyArrive) {
     HtmlPage page;
-    page.SetContent("<body style=\"margin:0\"><img src=\"Images/A.png\"><img src=\"Images/A.png\">"
-                    "<link rel=\"stylesheet\" href=\"Style.css\"></body>",
-                    "bundle://Docs/Page.html");
+    page.SetContent(
+        "<body style=\"margin:0\"><img src=\"Images/A.png\"><img src=\"Images/A.png\">"
+        "<link rel=\"stylesheet\" href=\"Style.css\"></body>",
+        "bundle://Docs/Page.html");
     page.Layout(300, 200, 1.0f);
     std::vector<std::string> asked = page.TakeRequests();
     std::sort(asked.begin(), asked.end());
-    EXPECT_EQ(asked, (std::vector<std::string>{"bundle://Docs/Images/A.png",
-                                               "bundle://Docs/Style.css"}));
+    EXPECT_EQ(asked,
+              (std::vector<std::string>{"bundle://Docs/Images/A.png", "bundle://Docs/Style.css"}));
     EXPECT_TRUE(page.IsStylesheetRequest("bundle://Docs/Style.css"));
     EXPECT_LT(page.contentHeight(), 40);
     page.ProvideImage("bundle://Docs/Images/A.png", 10, 80, std::vector<uint8_t>(10 * 80 * 4, 255));
@@ -121,9 +123,10 @@ TEST(HtmlPage, ImagesAreAskedForOnceAndSizeThePageWhenTheyArrive) {
 
 TEST(HtmlPage, AStylesheetThatArrivesLaterRestylesThePage) {
     HtmlPage page;
-    page.SetContent("<head><link rel=\"stylesheet\" href=\"s.css\"></head>"
-                    "<body style=\"margin:0\"><p class=\"tall\">x</p></body>",
-                    "https://example.com/page.html");
+    page.SetContent(
+        "<head><link rel=\"stylesheet\" href=\"s.css\"></head>"
+        "<body style=\"margin:0\"><p class=\"tall\">x</p></body>",
+        "https://example.com/page.html");
     page.Layout(300, 200, 1.0f);
     ASSERT_EQ(page.TakeRequests(), std::vector<std::string>{"https://example.com/s.css"});
     const int before = page.contentHeight();

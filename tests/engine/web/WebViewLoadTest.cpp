@@ -50,14 +50,15 @@ struct WebViewLoadTest : ::testing::Test {
             res.set_content(std::string(8u * 1024u * 1024u + 1u, 'x'), "text/html");
         });
         http.server.Get("/big-chunked", [](const httplib::Request&, httplib::Response& res) {
-            res.set_chunked_content_provider("text/html", [](size_t offset, httplib::DataSink& sink) {
-                const std::string chunk(64 * 1024, 'y');
-                if (offset > 9u * 1024u * 1024u) {
-                    sink.done();
-                    return true;
-                }
-                return sink.write(chunk.data(), chunk.size());
-            });
+            res.set_chunked_content_provider("text/html",
+                                             [](size_t offset, httplib::DataSink& sink) {
+                                                 const std::string chunk(64 * 1024, 'y');
+                                                 if (offset > 9u * 1024u * 1024u) {
+                                                     sink.done();
+                                                     return true;
+                                                 }
+                                                 return sink.write(chunk.data(), chunk.size());
+                                             });
         });
         http.server.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
             std::string html;
@@ -169,9 +170,10 @@ TEST_F(WebViewLoadTest, RefusedAddressesAndAnswersShowTheErrorPage) {
 
 TEST_F(WebViewLoadTest, ALinkToARefusedAddressShowsTheErrorPageInstead) {
     http.server.Get("/evil", [](const httplib::Request&, httplib::Response& res) {
-        res.set_content("<body style=\"margin:0\"><a href=\"javascript:alert(1)\" "
-                        "style=\"display:block;height:120px\">x</a></body>",
-                        "text/html");
+        res.set_content(
+            "<body style=\"margin:0\"><a href=\"javascript:alert(1)\" "
+            "style=\"display:block;height:120px\">x</a></body>",
+            "text/html");
     });
     ASSERT_TRUE(LoadAndWait(http.Url("/evil")));
     const Rect rect = view->ScreenRect(kScreen);
