@@ -131,8 +131,7 @@ void LumoCommonDefine::InitAdvSDK() {
     }
     engine::AttributionSdk& attribution = engine::AttributionSdk::Current();
     // 2. The tracking-authorisation prompt, whatever the status (it exists on iOS only).
-    attribution.RequestTrackingAuthorization(
-        [](int status) { Log::Line("ios Att:", status); });
+    attribution.RequestTrackingAuthorization([](int status) { Log::Line("ios Att:", status); });
 
     // 3. Attribution only for users who opted in; ads also for those who opted out.
     const AdvertisingStatus status = CommonSettingsSaveData::s_advertisingStatus;
@@ -165,7 +164,8 @@ void LumoCommonDefine::InitAdvSDK() {
             CommonSettingsSaveData::Flush();
         }
         // 10.
-        engine::Tween::DelayedCall(1.0f, [] { ReadAdvertisingId(); }, /*unscaled=*/true);
+        engine::Tween::DelayedCall(
+            1.0f, [] { ReadAdvertisingId(); }, /*unscaled=*/true);
     }
     // 11.
     if (status == AdvertisingStatus::OptIn || status == AdvertisingStatus::OptOut) m_max->Init();
@@ -184,13 +184,15 @@ void LumoCommonDefine::AdjustTutorialComp() {
 }
 
 void LumoCommonDefine::AdReward() {
-    if (!IsApproval() || CommonSettingsSaveData::s_advertisingStatus == AdvertisingStatus::Disallowed)
+    if (!IsApproval() ||
+        CommonSettingsSaveData::s_advertisingStatus == AdvertisingStatus::Disallowed)
         return;
     m_max->callbackAdReward()();
 }
 
 void LumoCommonDefine::AdInterstitial() {
-    if (!IsApproval() || CommonSettingsSaveData::s_advertisingStatus == AdvertisingStatus::Disallowed)
+    if (!IsApproval() ||
+        CommonSettingsSaveData::s_advertisingStatus == AdvertisingStatus::Disallowed)
         return;
     m_max->callbackAdInterstitial()();
 }

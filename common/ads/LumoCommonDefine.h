@@ -32,7 +32,12 @@ class LumoCommonInitAdvMax;
 class LumoCommonDefine {
 public:
     /// Index into m_webviewInfo: the in-app web pages.
-    enum class WebViewPageInfo : int32_t { PrivacyPolicy = 0, DoNotSell = 1, AndroidAdv = 2, Max = 3 };
+    enum class WebViewPageInfo : int32_t {
+        PrivacyPolicy = 0,
+        DoNotSell = 1,
+        AndroidAdv = 2,
+        Max = 3
+    };
 
     /// One in-app web page.
     struct WebViewSet {

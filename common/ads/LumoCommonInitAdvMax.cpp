@@ -178,8 +178,7 @@ void LumoCommonInitAdvMax::OnRewardedAdFailedEvent(const std::string& adUnitId, 
 
 void LumoCommonInitAdvMax::OnRewardedAdFailedToDisplayEvent(const std::string& adUnitId,
                                                             int errorCode) {
-    Log::Line("AdMediation: rewarded ad failed to display (", adUnitId, ", error ", errorCode,
-              ")");
+    Log::Line("AdMediation: rewarded ad failed to display (", adUnitId, ", error ", errorCode, ")");
     LoadRewardedAd();
 }
 
@@ -197,8 +196,7 @@ void LumoCommonInitAdvMax::OnRewardedAdDismissedEvent(const std::string& adUnitI
 }
 
 void LumoCommonInitAdvMax::OnRewardedAdReceivedRewardEvent(const std::string& adUnitId,
-                                                           const std::string& label,
-                                                           int amount) {
+                                                           const std::string& label, int amount) {
     // Nothing is granted: the game has no reward to give.
     Log::Line("AdMediation: rewarded ad granted ", amount, " ", label, " (", adUnitId, ")");
 }

@@ -58,7 +58,7 @@ private:
     void OnRewardedAdReceivedRewardEvent(const std::string& adUnitId, const std::string& label,
                                          int amount);
 
-    int32_t m_retryAttempt_AndReward = 0;  ///< failed rewarded loads since the last success
+    int32_t m_retryAttempt_AndReward = 0;        ///< failed rewarded loads since the last success
     int32_t m_retryAttempt_AndInterstitial = 0;  ///< the same for interstitials
     bool m_isInit = false;
     /// Set false at destruction, so a scheduled load or SDK event that outlives the driver (a

@@ -66,17 +66,16 @@ HouseAdLayer& HouseAdLayer::Create(const HouseAd& ad, AdKind kind, float rewardS
         picture.SetSprite(ad.image);
         picture.SetRaycastTarget(false);
     }
-    MakeText(panel.transform(), "HouseAdTag", {0.0f, 1.0f}, {110, -40}, {200, 50},
-             "Advertisement", 26);
-    MakeText(panel.transform(), "HouseAdHeadline", {0.5f, 0.0f}, {0, 250}, {540, 300},
-             ad.headline, 46);
+    MakeText(panel.transform(), "HouseAdTag", {0.0f, 1.0f}, {110, -40}, {200, 50}, "Advertisement",
+             26);
+    MakeText(panel.transform(), "HouseAdHeadline", {0.5f, 0.0f}, {0, 250}, {540, 300}, ad.headline,
+             46);
 
     HouseAdLayer& layer = root.AddComponent<HouseAdLayer>();
     layer.m_kind = kind;
     layer.m_onClose = std::move(onClose);
     layer.m_remaining = kind == AdKind::Rewarded ? std::max(0.0f, rewardSeconds) : 0.0f;
-    layer.m_countdown =
-        &MakeText(t, "HouseAdCountdown", {0.5f, 1.0f}, {0, -90}, {600, 80}, "", 40);
+    layer.m_countdown = &MakeText(t, "HouseAdCountdown", {0.5f, 1.0f}, {0, -90}, {600, 80}, "", 40);
 
     RectTransform& close = MakeRect(t, "HouseAdCloseButton", {1.0f, 1.0f}, {-80, -80}, {96, 96});
     close.gameObject().AddComponent<Image>().SetColor({0.15f, 0.15f, 0.15f, 0.95f});

@@ -68,8 +68,8 @@ void HouseAdMediationSdk::LoadAd(AdKind kind, const std::string& adUnitId) {
     PlatformRecord::Note("ads", {{"op", "load"}, {"unit", adUnitId}, {"kind", AdKindName(kind)}});
     const double delay = std::max(0.0, m_settings.loadDelaySeconds);
     int code = m_settings.failureCode;
-    if (code == 0 && std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >=
-                         m_settings.fillRate)
+    if (code == 0 &&
+        std::uniform_real_distribution<double>(0.0, 1.0)(m_random) >= m_settings.fillRate)
         code = kNoFill;
     const HouseAd* ad = code == 0 ? NextAd(kind) : nullptr;
     if (code == 0 && !ad) code = kNoFill;  // no house ad of this kind authored
@@ -106,10 +106,9 @@ void HouseAdMediationSdk::ShowAd(AdKind kind, const std::string& adUnitId) {
     // The game under the ad stands still; its own scale comes back at the close.
     m_savedTimeScale = Time::timeScale();
     Time::SetTimeScale(0.0f);
-    m_layer = &HouseAdLayer::Create(ad, kind, m_settings.rewardSeconds,
-                                    [this, kind, adUnitId](bool rewarded) {
-                                        Closed(kind, adUnitId, rewarded);
-                                    });
+    m_layer = &HouseAdLayer::Create(
+        ad, kind, m_settings.rewardSeconds,
+        [this, kind, adUnitId](bool rewarded) { Closed(kind, adUnitId, rewarded); });
     Log::Line("House ad '", ad.name, "' shown (", AdKindName(kind), ", ", adUnitId, ")");
     PostDisplayed(kind, adUnitId);
 }

@@ -47,11 +47,11 @@ struct HouseAdCatalog {
 class HouseAdMediationSdk : public AdMediationSdk {
 public:
     struct Settings {
-        double loadDelaySeconds = 1.5;  ///< real seconds from a load request to its answer
-        double fillRate = 1.0;          ///< share of loads that find an ad, 0..1
-        int failureCode = 0;            ///< non-zero: every load fails with it (injection)
-        float rewardSeconds = 5.0f;     ///< countdown of a rewarded ad before its close
-        uint32_t seed = 0;              ///< 0: a random seed
+        double loadDelaySeconds = 1.5;         ///< real seconds from a load request to its answer
+        double fillRate = 1.0;                 ///< share of loads that find an ad, 0..1
+        int failureCode = 0;                   ///< non-zero: every load fails with it (injection)
+        float rewardSeconds = 5.0f;            ///< countdown of a rewarded ad before its close
+        uint32_t seed = 0;                     ///< 0: a random seed
         std::string catalog = "Ads/HouseAds";  ///< resource path of the ad list
     };
 
@@ -79,7 +79,7 @@ private:
     Settings m_settings;
     std::mt19937 m_random;
     std::map<std::pair<int, std::string>, HouseAd> m_loaded;  ///< (kind, unit) → ad ready
-    size_t m_next = 0;  ///< round robin over the catalogue
+    size_t m_next = 0;                                        ///< round robin over the catalogue
     Ref<HouseAdLayer> m_layer;
     float m_savedTimeScale = 1.0f;
 };

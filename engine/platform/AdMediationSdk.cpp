@@ -86,7 +86,11 @@ void AdMediationSdk::DeliverDue(double realSeconds) {
 }
 
 void AdMediationSdk::PostInitialized(double delaySeconds) {
-    Post([this] { if (m_initialized) m_initialized(); }, delaySeconds);
+    Post(
+        [this] {
+            if (m_initialized) m_initialized();
+        },
+        delaySeconds);
 }
 
 void AdMediationSdk::PostLoaded(AdKind kind, const std::string& unit, double delaySeconds) {
@@ -121,12 +125,16 @@ void AdMediationSdk::PostDisplayFailed(AdKind kind, const std::string& unit, int
 void AdMediationSdk::PostDisplayed(AdKind kind, const std::string& unit) {
     // Interstitials have no displayed event in the driver's set.
     if (kind != AdKind::Rewarded) return;
-    Post([this, unit] { if (m_rewarded.displayed) m_rewarded.displayed(unit); });
+    Post([this, unit] {
+        if (m_rewarded.displayed) m_rewarded.displayed(unit);
+    });
 }
 
 void AdMediationSdk::PostClicked(AdKind kind, const std::string& unit) {
     if (kind != AdKind::Rewarded) return;
-    Post([this, unit] { if (m_rewarded.clicked) m_rewarded.clicked(unit); });
+    Post([this, unit] {
+        if (m_rewarded.clicked) m_rewarded.clicked(unit);
+    });
 }
 
 void AdMediationSdk::PostHidden(AdKind kind, const std::string& unit) {

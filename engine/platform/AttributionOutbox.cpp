@@ -36,8 +36,8 @@ private:
 sqlite3* OpenDb(const std::filesystem::path& file, std::string& why, bool& damaged) {
     damaged = false;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                               SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(file.c_str(), &db,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         why = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
@@ -96,9 +96,9 @@ std::string AttributionOutbox::NewUuid() {
     const uint64_t hi = (engine() & 0xffffffffffff0fffULL) | 0x0000000000004000ULL;
     const uint64_t lo = (engine() & 0x3fffffffffffffffULL) | 0x8000000000000000ULL;
     char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx",
-                  static_cast<unsigned>(hi >> 32), static_cast<unsigned>((hi >> 16) & 0xffff),
-                  static_cast<unsigned>(hi & 0xffff), static_cast<unsigned>(lo >> 48),
+    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(hi >> 32),
+                  static_cast<unsigned>((hi >> 16) & 0xffff), static_cast<unsigned>(hi & 0xffff),
+                  static_cast<unsigned>(lo >> 48),
                   static_cast<unsigned long long>(lo & 0xffffffffffffULL));
     return text;
 }

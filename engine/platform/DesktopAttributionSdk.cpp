@@ -70,8 +70,7 @@ DesktopAttributionSdk::DesktopAttributionSdk(Options options) : m_options(std::m
     if (m_outbox) m_deviceId = m_outbox->GetMeta(kDeviceIdKey);
     if (m_options.endpoint.empty())
         Log::Line("Attribution: no endpoint in the SDK settings; events stay queued");
-    if (m_outbox && !m_options.endpoint.empty())
-        m_sender = std::thread([this] { SenderLoop(); });
+    if (m_outbox && !m_options.endpoint.empty()) m_sender = std::thread([this] { SenderLoop(); });
 }
 
 DesktopAttributionSdk::~DesktopAttributionSdk() {
@@ -156,12 +155,10 @@ void DesktopAttributionSdk::SenderLoop() {
         std::optional<AttributionOutbox::Event> event = outbox->Oldest();
         double wait = -1.0;  // < 0: until something is tracked
         if (event) {
-            nlohmann::json body = {{"app_token", config.appToken},
-                                   {"environment", config.environmentName()},
-                                   {"event_token", event->token},
-                                   {"device_id", m_deviceId},
-                                   {"event_id", event->eventId},
-                                   {"created_at", IsoUtc(event->createdMs)}};
+            nlohmann::json body = {
+                {"app_token", config.appToken}, {"environment", config.environmentName()},
+                {"event_token", event->token},  {"device_id", m_deviceId},
+                {"event_id", event->eventId},   {"created_at", IsoUtc(event->createdMs)}};
             if (config.hasAppSecret) body["app_secret_id"] = config.appSecret[0];
             const long status =
                 PostJson(curl, m_options.endpoint, body.dump(), m_options.timeoutSeconds);
@@ -178,9 +175,9 @@ void DesktopAttributionSdk::SenderLoop() {
                 wait = 0.0;
             } else {
                 ++failures;
-                const double base =
-                    std::min(m_options.retryMaxSeconds,
-                             m_options.retryBaseSeconds * std::pow(2.0, std::min(failures - 1, 30)));
+                const double base = std::min(
+                    m_options.retryMaxSeconds,
+                    m_options.retryBaseSeconds * std::pow(2.0, std::min(failures - 1, 30)));
                 // Full jitter in the upper half: many clients do not retry in step.
                 wait = base * std::uniform_real_distribution<double>(0.5, 1.0)(jitter);
             }

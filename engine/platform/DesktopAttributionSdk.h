@@ -32,8 +32,8 @@ class AttributionOutbox;
 class DesktopAttributionSdk : public AttributionSdk {
 public:
     struct Options {
-        std::filesystem::path file;  ///< the outbox, attribution.db in the data directory
-        std::string endpoint;        ///< http(s) address; "" keeps events queued
+        std::filesystem::path file;     ///< the outbox, attribution.db in the data directory
+        std::string endpoint;           ///< http(s) address; "" keeps events queued
         double retryBaseSeconds = 1.0;  ///< wait after the first failure; doubles per failure
         double retryMaxSeconds = 300.0;
         long timeoutSeconds = 10;  ///< per request

@@ -18,9 +18,9 @@ class HeadlessAdMediationSdk : public AdMediationSdk {
 public:
     /// One recorded request.
     struct Call {
-        std::string op;    ///< "sdkKey", "initialize", "load", "show"
+        std::string op;  ///< "sdkKey", "initialize", "load", "show"
         AdKind kind = AdKind::Interstitial;
-        std::string unit;  ///< empty for sdkKey and initialize
+        std::string unit;   ///< empty for sdkKey and initialize
         double time = 0.0;  ///< scaled seconds of the runtime when asked (0 without one)
     };
 

@@ -24,8 +24,8 @@ std::optional<std::array<int64_t, 5>> ReadSecret(const nlohmann::json& j, const 
     bool ok = v.is_array() && v.size() == 5;
     std::array<int64_t, 5> out{};
     for (size_t i = 0; ok && i < 5; ++i) {
-        ok = v[i].is_number_integer() && !(v[i].is_number_unsigned() &&
-                                           v[i].get<uint64_t>() > uint64_t(INT64_MAX));
+        ok = v[i].is_number_integer() &&
+             !(v[i].is_number_unsigned() && v[i].get<uint64_t>() > uint64_t(INT64_MAX));
         if (ok) out[i] = v[i].get<int64_t>();
     }
     if (!ok) {
@@ -77,8 +77,9 @@ SdkSettings SdkSettings::Load(const std::filesystem::path& path) {
         if (url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0)
             out.attributionEndpoint = url;
         else
-            Log::Line(file, ": \"attributionEndpoint\": expected an http or https address; "
-                            "ignored");
+            Log::Line(file,
+                      ": \"attributionEndpoint\": expected an http or https address; "
+                      "ignored");
     }
     out.appSecretAndroid = ReadSecret(j, "appSecretAndroid", file);
     out.appSecretIOS = ReadSecret(j, "appSecretIOS", file);

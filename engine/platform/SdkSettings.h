@@ -27,10 +27,11 @@
 namespace engine {
 
 struct SdkSettings {
-    std::string attributionEndpoint;  ///< http(s) address events are posted to; "" keeps them queued
+    std::string
+        attributionEndpoint;  ///< http(s) address events are posted to; "" keeps them queued
     std::optional<std::array<int64_t, 5>> appSecretAndroid;
     std::optional<std::array<int64_t, 5>> appSecretIOS;
-    std::string adSdkKey;  ///< "" when absent or malformed
+    std::string adSdkKey;          ///< "" when absent or malformed
     double houseAdFillRate = 1.0;  ///< 0..1
     int houseAdFailureCode = 0;
     bool fileFound = false;  ///< the settings file existed and was read

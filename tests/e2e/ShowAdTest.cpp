@@ -29,8 +29,8 @@ nlohmann::json Read(const std::filesystem::path& file) {
 std::vector<std::string> AdOps(const nlohmann::json& snapshot) {
     std::vector<std::string> ops;
     for (const auto& e : snapshot["platform"].value("ads", nlohmann::json::array()))
-        ops.push_back(e.value("op", "") + (e.contains("kind") ? " " + e["kind"].get<std::string>()
-                                                               : std::string()));
+        ops.push_back(e.value("op", "") +
+                      (e.contains("kind") ? " " + e["kind"].get<std::string>() : std::string()));
     return ops;
 }
 
@@ -47,9 +47,9 @@ TEST(ShowAdTest, AnAgreedUserSeesTheAdAndClosesIt) {
     EXPECT_EQ(shown["timeScale"], 0.0) << "the game stands still under the ad";
     const std::vector<std::string> ops = AdOps(closed);
     ASSERT_GE(ops.size(), 6u) << run.output;
-    EXPECT_EQ(std::vector<std::string>(ops.begin() + 3, ops.begin() + 6),
-              (std::vector<std::string>{"show interstitial", "close interstitial",
-                                        "load interstitial"}))
+    EXPECT_EQ(
+        std::vector<std::string>(ops.begin() + 3, ops.begin() + 6),
+        (std::vector<std::string>{"show interstitial", "close interstitial", "load interstitial"}))
         << "closing asks for the next one at once";
     EXPECT_NE(closed["timeScale"], 0.0);
     // Only the tracking-authorisation request, which every approved start makes.
@@ -59,9 +59,9 @@ TEST(ShowAdTest, AnAgreedUserSeesTheAdAndClosesIt) {
 
 TEST(ShowAdTest, WithoutAgreementNothingIsShown) {
     const auto dir = e2e::FreshDir("showad-fresh");
-    const auto run = e2e::RunTiptoe("--headless --seconds 3 --data-dir " + dir.string() +
-                                    " --show-ad rewarded 1 --snapshot 2 " +
-                                    (dir / "s.json").string());
+    const auto run =
+        e2e::RunTiptoe("--headless --seconds 3 --data-dir " + dir.string() +
+                       " --show-ad rewarded 1 --snapshot 2 " + (dir / "s.json").string());
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("Ad tester: no rewarded ad: the terms are not agreed"),
               std::string::npos)

@@ -34,18 +34,18 @@ void PrintTo(const ConsentCase& c, std::ostream* out) {
 
 const std::string kDeviceId = "6f1c2a4e-8b3d-4c5e-9a7f-0d1e2f3a4b5c";  // the headless SDK's
 
+// clang-format off
 const ConsentCase kCases[] = {
-    {"FreshInstallation", 0, 1, Status::Disallowed, false, "", {}, false, false, "", false},
-    {"FirstOptedInStart", 1, 1, Status::OptIn, false, "", {"lnch01", "usrc01"}, true, true,
-     kDeviceId, true},
-    {"SecondStartOptedIn", 1, 1, Status::OptIn, true, "", {"lnch01"}, true, true, kDeviceId,
-     true},
-    {"OptedOut", 1, 1, Status::OptOut, true, "", {}, true, true, "", false},
-    {"Disallowed", 1, 1, Status::Disallowed, false, "", {}, false, true, "", false},
-    {"RaisedTermsNumber", 1, 2, Status::OptIn, true, "", {}, false, false, "", false},
-    {"IdentifierAlreadySaved", 1, 1, Status::OptIn, true, "saved-id", {"lnch01"}, true, true,
-     "saved-id", true},
+    // name                stored asset status            created saved   events               driver advInit adId after  tutorial
+    {"FreshInstallation",      0, 1, Status::Disallowed, false, "",         {},                   false, false, "",        false},
+    {"FirstOptedInStart",      1, 1, Status::OptIn,      false, "",         {"lnch01", "usrc01"}, true,  true,  kDeviceId, true},
+    {"SecondStartOptedIn",     1, 1, Status::OptIn,      true,  "",         {"lnch01"},           true,  true,  kDeviceId, true},
+    {"OptedOut",               1, 1, Status::OptOut,     true,  "",         {},                   true,  true,  "",        false},
+    {"Disallowed",             1, 1, Status::Disallowed, false, "",         {},                   false, true,  "",        false},
+    {"RaisedTermsNumber",      1, 2, Status::OptIn,      true,  "",         {},                   false, false, "",        false},
+    {"IdentifierAlreadySaved", 1, 1, Status::OptIn,      true,  "saved-id", {"lnch01"},           true,  true,  "saved-id", true},
 };
+// clang-format on
 
 class ConsentGateTest : public AdsFixture, public ::testing::WithParamInterface<ConsentCase> {
 protected:
