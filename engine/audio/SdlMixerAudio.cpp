@@ -43,9 +43,11 @@ SdlMixerAudio::SdlMixerAudio() : m_impl(std::make_unique<Impl>()) {
         }
         m.ownsSubsystem = true;
     }
+    // Without the OGG decoder only WAV clips load; each OGG clip then says so when loaded.
     Mix_Init(MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Log::Line("audio: no sound device (", Mix_GetError(), "); sounds are not played");
+        Mix_Quit();
         return;
     }
     m.device = true;
