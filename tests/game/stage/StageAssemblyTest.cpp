@@ -2,6 +2,7 @@
 // places the player; the stage's navigation mesh lives as long as the stage is enabled.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,24 @@ TEST_F(StageAssemblyTest, BundledStageBuildsWithPlayerTreasuresAndNavMesh) {
     const auto treasures = Treasures(*stage);
     ASSERT_EQ(treasures.size(), 4u);
     EXPECT_EQ(engine::Log::Tail().size(), 0u) << engine::Log::Tail().front();
+}
+
+TEST_F(StageAssemblyTest, WorldBuilderRelaysThePlayControllersCommandsToThePlayer) {
+    MainGameObjectManager& manager = Build();
+    MainGamePlayer& player = *manager.stage()->player();
+    using State = MainGamePlayer::State;
+    manager.StartPlay();
+    EXPECT_EQ(player.state(), State::Play);
+    player.speed = {0.5f, 0.5f};
+    manager.StopAllCharacter();
+    EXPECT_EQ(player.state(), State::BeforeStart);
+    EXPECT_EQ(player.speed, engine::Vec2(0, 0));
+    manager.ReStartAllCharacter();
+    EXPECT_EQ(player.state(), State::Play);
+    const int32_t expected = player.hp() - MainGameDefine::instance()->damage();
+    EXPECT_EQ(manager.FoundPlayer(), std::max(expected, 0));
+    manager.ClearWalk();
+    EXPECT_EQ(player.state(), State::ClearWalk);
 }
 
 // Markers of every kind, one hidden, one nested; an inactive player marker
