@@ -725,26 +725,36 @@ int HtmlPage::contentHeight() const {
 
 void HtmlPage::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent,
                     UIBatchList& out) {
-    out.Clear();
-    out.screenSize = screenSize;
-    out.transforms.push_back(glm::ortho(0.0f, screenSize.x, 0.0f, screenSize.y, -1.0f, 1.0f));
-    DrawTarget t;
-    t.out = &out;
-    t.view = view;
-    t.screenHeight = screenSize.y;
-    t.viewTop = screenSize.y - view.yMax();
-    t.scale = m->scale;
-    t.clips.push_back(view);
-    if (!transparent)
-        FillCss(t, 0, 0, view.width / t.scale, view.height / t.scale, {255, 255, 255});
-    if (m->doc) {
-        m->target = &t;
-        const litehtml::position clip(0, 0, m->cssWidth, m->cssHeight);
-        m->doc->draw(0, 0, -static_cast<int>(std::lround(scrollY)), &clip);
-        m->target = nullptr;
+    // Glyphs are packed while drawing. If that grows or clears the atlas, the texture coordinates
+    // of the glyphs drawn before are stale: draw once more with every glyph already in place.
+    const GlyphAtlas& atlas = Glyphs().atlas;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const uint32_t generation = atlas.Generation();
+        const int atlasWidth = atlas.Width(), atlasHeight = atlas.Height();
+        out.Clear();
+        out.screenSize = screenSize;
+        out.transforms.push_back(glm::ortho(0.0f, screenSize.x, 0.0f, screenSize.y, -1.0f, 1.0f));
+        DrawTarget t;
+        t.out = &out;
+        t.view = view;
+        t.screenHeight = screenSize.y;
+        t.viewTop = screenSize.y - view.yMax();
+        t.scale = m->scale;
+        t.clips.push_back(view);
+        if (!transparent)
+            FillCss(t, 0, 0, view.width / t.scale, view.height / t.scale, {255, 255, 255});
+        if (m->doc) {
+            m->target = &t;
+            const litehtml::position clip(0, 0, m->cssWidth, m->cssHeight);
+            m->doc->draw(0, 0, -static_cast<int>(std::lround(scrollY)), &clip);
+            m->target = nullptr;
+        }
+        m->lastGlyphs = t.glyphs;
+        if (atlas.Generation() == generation && atlas.Width() == atlasWidth &&
+            atlas.Height() == atlasHeight)
+            break;
     }
     Glyphs().Publish();
-    m->lastGlyphs = t.glyphs;
 }
 
 std::string HtmlPage::Tap(int x, int y) {
