@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,20 @@ struct SdlMixerAudio::Impl {
 
 namespace {
 
+// ALSA's library writes its own diagnostics to standard error (a dozen lines on a machine with no
+// sound card) when SDL tries it. Keep them off, so that no device costs the one line below. SDL
+// loads ALSA at run time; loading it here first gives the same library instance, whose handler
+// then stays set.
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsaDiagnostics() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    static void* s_alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!s_alsa) return;  // no ALSA on this machine: nothing to silence
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(s_alsa, "snd_lib_error_set_handler")))
+        set(&QuietAlsa);
+}
+
 int MixVolume(float gain) {
     return static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
@@ -36,6 +51,7 @@ int MixVolume(float gain) {
 
 SdlMixerAudio::SdlMixerAudio() : m_impl(std::make_unique<Impl>()) {
     Impl& m = *m_impl;
+    SilenceAlsaDiagnostics();
     if (SDL_WasInit(SDL_INIT_AUDIO) == 0) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             Log::Line("audio: no sound device (", SDL_GetError(), "); sounds are not played");
