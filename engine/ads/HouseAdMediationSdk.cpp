@@ -38,7 +38,11 @@ HouseAdMediationSdk::HouseAdMediationSdk(Settings settings)
       m_random(m_settings.seed ? m_settings.seed : std::random_device{}()) {}
 
 HouseAdMediationSdk::~HouseAdMediationSdk() {
-    if (HouseAdLayer* shown = layer()) Destroy(shown->gameObject());
+    // Replaced while an ad is up: the layer goes, and the game's clock runs again.
+    if (HouseAdLayer* shown = layer()) {
+        Destroy(shown->gameObject());
+        Time::SetTimeScale(m_savedTimeScale);
+    }
 }
 
 void HouseAdMediationSdk::SetSdkKey(const std::string&) {
