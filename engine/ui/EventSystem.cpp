@@ -75,6 +75,7 @@ void EventSystem::RaycastAll(Vec2 screen, std::vector<RaycastResult>& results) {
     ui->UpdateLayout();
     const std::vector<UILayer>& layers = ui->layers();
     for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer) {
+        if (layer->culled) continue;  // not drawn, so not hit
         for (auto item = layer->items.rbegin(); item != layer->items.rend(); ++item) {
             if (!item->raycastable) continue;
             if (item->clipped && !item->clip.Contains(screen)) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -262,7 +263,13 @@ void UISystem::UpdateLayout() {
     }
     m_layers.resize(m_layerCount);
     m_layersStale = false;
-    std::stable_sort(m_layers.begin(), m_layers.end(), [](const UILayer& a, const UILayer& b) {
+    // The order they appear in: canvases of each camera with that camera (lower depths
+    // first), the overlays over all of them; sorting order within each.
+    auto rank = [](const UILayer& l) {
+        return l.drawCamera ? l.drawCamera->depth() : std::numeric_limits<float>::infinity();
+    };
+    std::stable_sort(m_layers.begin(), m_layers.end(), [&](const UILayer& a, const UILayer& b) {
+        if (rank(a) != rank(b)) return rank(a) < rank(b);
         return a.sortingOrder < b.sortingOrder;
     });
 }

@@ -71,7 +71,8 @@ public:
 
     /// Lays out every canvas and rebuilds the layers. Cheap when nothing changed.
     void UpdateLayout();
-    /// Layers in draw order (back to front), as of the last UpdateLayout.
+    /// Layers in draw order (back to front), as of the last UpdateLayout: the canvases of each
+    /// camera in camera depth order, then the overlays; sortingOrder within each.
     const std::vector<UILayer>& layers() const { return m_layers; }
     /// Builds the batches of the current layers into batches() (laying out first when objects
     /// were destroyed since the last pass).

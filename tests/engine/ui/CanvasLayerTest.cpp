@@ -9,6 +9,7 @@
 #include "engine/render/RenderHooks.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/ui/EventSystem.h"
 
 using namespace engine;
 using namespace uitest;
@@ -121,6 +122,29 @@ TEST_F(CanvasLayerTest, EachCanvasIsDrawnInThePassOfTheCameraItIsSeenThrough) {
     ui->SetEnabled(false);
     EXPECT_EQ(QuadsOf(ui), 0);
     EXPECT_EQ(QuadsOf(nullptr), 2);
+}
+
+TEST_F(CanvasLayerTest, TapsMeetCanvasesInTheOrderTheyAreDrawn) {
+    // A camera canvas of high sorting order under an overlay of order 0: the overlay is drawn
+    // last, so it is hit first. A canvas its camera culls is neither drawn nor hit.
+    Canvas& screen = MakeCanvas("Screen", 10);
+    screen.SetRenderMode(RenderMode::ScreenSpaceCamera);
+    screen.SetWorldCamera(ui);
+    screen.gameObject().SetLayer(kUILayer);
+    MakeImage(screen.transform(), "Under", {0, 0}, {300, 300});
+    Canvas& overlay = MakeCanvas("Overlay", 0);
+    MakeImage(overlay.transform(), "Over", {0, 0}, {100, 100});
+    rt->RunFrame(1.0f / 60.0f);
+    auto hits = [&] {
+        std::vector<RaycastResult> results;
+        EventSystem::current().RaycastAll(Vec2(kWidth / 2.0f, kHeight / 2.0f), results);
+        std::vector<std::string> names;
+        for (const RaycastResult& r : results) names.push_back(r.gameObject->name());
+        return names;
+    };
+    EXPECT_EQ(hits(), (std::vector<std::string>{"Over", "Under"}));
+    screen.gameObject().SetLayer(kDefaultLayer);
+    EXPECT_EQ(hits(), (std::vector<std::string>{"Over"}));
 }
 
 TEST_F(CanvasLayerTest, ADepthTestedLabelHidesBehindAWallAndAnotherShowsOverIt) {
