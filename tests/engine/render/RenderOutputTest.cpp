@@ -174,7 +174,9 @@ TEST_F(RenderOutput, FloorFansAndRectanglesLieOnTheFloorWithoutFightingIt) {
     Stage();
     cam->transform().SetPosition({0, 2, -2});
     cam->transform().LookAt({0, 0, 8});
-    Put(PrimitiveMesh::Plane, {0, 0, 5}, kGreen, 2.0f);
+    // The floor sits a hair above the shapes' objects, as rounding of a stage's heights may
+    // put it: the shapes still show.
+    Put(PrimitiveMesh::Plane, {0, 0.0015f, 5}, kGreen, 2.0f);
     MeshRenderer& fan = Put(PrimitiveMesh::Sector, {0.5f, 0, 3}, {1, 1, 1, 0.5f}, 1.0f, true);
     fan.SetAngle(30);
     fan.SetRadius(8);
