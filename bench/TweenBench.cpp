@@ -97,4 +97,3 @@ void BM_DestroyTweenedObjects(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 250);
 }
 BENCHMARK(BM_DestroyTweenedObjects)->Unit(benchmark::kMicrosecond);
-

@@ -90,8 +90,7 @@ void BM_LayoutGroupList(benchmark::State& state) {
     engine::UISystem& ui = rt.Get<engine::UISystem>();
     ui.UpdateLayout();
     const bool resized = state.range(0) != 0;
-    engine::GameObject& last =
-        content.transform().GetChild(221)->gameObject();
+    engine::GameObject& last = content.transform().GetChild(221)->gameObject();
     int64_t frame = 0;
     for (auto _ : state) {
         if (resized) last.SetActive(++frame % 2 == 0);

@@ -10,8 +10,8 @@
 namespace engine {
 namespace {
 
-constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "active",     "layer",
-                                          "position", "rotation", "scale",      "components",
+constexpr std::string_view kNodeKeys[] = {"name",     "tag",      "active", "layer",
+                                          "position", "rotation", "scale",  "components",
                                           "children", "template"};
 
 // Builds object trees while the runtime holds lifecycle calls back. Every error goes to the

@@ -206,7 +206,8 @@ std::vector<SectorMesh>& Sectors() {
 }  // namespace
 
 uint16_t SectorVariant(float angleDegrees, int segments) {
-    const float angle = std::isfinite(angleDegrees) ? std::clamp(angleDegrees, 0.1f, 360.0f) : 90.0f;
+    const float angle =
+        std::isfinite(angleDegrees) ? std::clamp(angleDegrees, 0.1f, 360.0f) : 90.0f;
     segments = std::clamp(segments, 1, 256);
     auto& sectors = Sectors();
     size_t nearest = 0;

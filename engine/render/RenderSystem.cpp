@@ -171,7 +171,8 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
         } else if (variant > 0) {
             auto it = std::find_if(sectorBuckets.begin(), sectorBuckets.end(),
                                    [&](const auto& b) { return b.first == variant; });
-            if (it == sectorBuckets.end()) it = sectorBuckets.insert(sectorBuckets.end(), {variant, {}});
+            if (it == sectorBuckets.end())
+                it = sectorBuckets.insert(sectorBuckets.end(), {variant, {}});
             it->second.push_back(inst);
         } else {
             buckets[static_cast<size_t>(r->mesh())].push_back(inst);

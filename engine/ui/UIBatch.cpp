@@ -95,11 +95,10 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
             // batch of solid quads takes the texture of the first textured graphic after them.
             const UITexture* texture = mesh.texture;
             UIDrawBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
-            const bool sameState = batch && batch->transform == transform &&
-                                   batch->camera == layer.drawCamera &&
-                                   batch->depthTest == depthTest &&
-                                   batch->clipped == item.clipped &&
-                                   (!item.clipped || batch->clip == item.clip);
+            const bool sameState =
+                batch && batch->transform == transform && batch->camera == layer.drawCamera &&
+                batch->depthTest == depthTest && batch->clipped == item.clipped &&
+                (!item.clipped || batch->clip == item.clip);
             const bool sameTexture =
                 batch && (!texture || !batch->texture || batch->texture->id == texture->id);
             if (sameState && sameTexture) {

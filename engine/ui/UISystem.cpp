@@ -17,8 +17,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRendererGL.h"
@@ -216,8 +216,7 @@ size_t UISystem::NewLayer(Canvas* canvas, Canvas* root) {
     // A camera that does not render this frame leaves its canvases to the overlay pass.
     const Camera* cam = root->eventCamera();
     layer.drawCamera = cam && cam->isActiveAndEnabled() ? cam : nullptr;
-    layer.culled =
-        layer.drawCamera && !layer.drawCamera->DrawsLayer(root->gameObject().layer());
+    layer.culled = layer.drawCamera && !layer.drawCamera->DrawsLayer(root->gameObject().layer());
     layer.items.clear();
     return m_layerCount++;
 }

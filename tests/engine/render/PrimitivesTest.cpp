@@ -71,16 +71,16 @@ TEST_P(PrimitiveShape, EdgesAreSharedByTwoOppositeTrianglesExceptAFlatShapesOutl
 
 INSTANTIATE_TEST_SUITE_P(
     AllPrimitives, PrimitiveShape,
-    ::testing::Values(Case{PrimitiveMesh::Box, true, Vec3(-0.5f), Vec3(0.5f)},
-                      Case{PrimitiveMesh::Sphere, true, Vec3(-0.5f), Vec3(0.5f)},
-                      Case{PrimitiveMesh::Capsule, true, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
-                      Case{
-                          PrimitiveMesh::Cylinder, true, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
-                      Case{PrimitiveMesh::Cone, true, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
-                      Case{PrimitiveMesh::Plane, false, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
-                      Case{PrimitiveMesh::Quad, false, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}},
-                      Case{PrimitiveMesh::Rectangle, false, {-0.5f, kFloorLift, -0.5f},
-                           {0.5f, kFloorLift, 0.5f}}),
+    ::testing::Values(
+        Case{PrimitiveMesh::Box, true, Vec3(-0.5f), Vec3(0.5f)},
+        Case{PrimitiveMesh::Sphere, true, Vec3(-0.5f), Vec3(0.5f)},
+        Case{PrimitiveMesh::Capsule, true, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        Case{PrimitiveMesh::Cylinder, true, {-0.5f, -1.0f, -0.5f}, {0.5f, 1.0f, 0.5f}},
+        Case{PrimitiveMesh::Cone, true, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}},
+        Case{PrimitiveMesh::Plane, false, {-5.0f, 0.0f, -5.0f}, {5.0f, 0.0f, 5.0f}},
+        Case{PrimitiveMesh::Quad, false, {-0.5f, -0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}},
+        Case{
+            PrimitiveMesh::Rectangle, false, {-0.5f, kFloorLift, -0.5f}, {0.5f, kFloorLift, 0.5f}}),
     [](const auto& info) {
         return std::string(EnumNames<PrimitiveMesh>::kNames[static_cast<size_t>(info.param.mesh)]);
     });
@@ -99,10 +99,8 @@ TEST(PrimitiveMeshTest, SectorsAreFloorFansOfTheirAngleAndSegments) {
     };
     const float s45 = std::sqrt(0.5f);
     const Row rows[] = {
-        {90.0f, 24, 24, -s45, 0.0f},
-        {90.0f, 4, 4, -s45, 0.0f},
-        {180.0f, 12, 12, -1.0f, 0.0f},
-        {360.0f, 36, 36, -1.0f, -1.0f},
+        {90.0f, 24, 24, -s45, 0.0f},       {90.0f, 4, 4, -s45, 0.0f},
+        {180.0f, 12, 12, -1.0f, 0.0f},     {360.0f, 36, 36, -1.0f, -1.0f},
         {500.0f, 1000, 256, -1.0f, -1.0f},  // clamped to a full turn of 256
     };
     for (const Row& r : rows) {
@@ -117,8 +115,8 @@ TEST(PrimitiveMeshTest, SectorsAreFloorFansOfTheirAngleAndSegments) {
         for (const Vec3& p : m.positions) EXPECT_EQ(p.y, kFloorLift);
         for (size_t t = 0; t < m.indices.size(); t += 3) {
             const Vec3& a = m.positions[m.indices[t]];
-            const Vec3 face = glm::cross(m.positions[m.indices[t + 1]] - a,
-                                         m.positions[m.indices[t + 2]] - a);
+            const Vec3 face =
+                glm::cross(m.positions[m.indices[t + 1]] - a, m.positions[m.indices[t + 2]] - a);
             EXPECT_GT(face.y, 0.0f);  // faces up, wound like every other shape
         }
     }

@@ -246,8 +246,8 @@ TEST_F(SequenceTest, CompletingByKillRunsTheCallbacksThatPlayingToTheEndRuns) {
         int framesBeforeKill;
     };
     const Case cases[] = {
-        {2, LoopType::Yoyo, 0},     {2, LoopType::Yoyo, 1},    {2, LoopType::Yoyo, 45},
-        {4, LoopType::Yoyo, 20},    {3, LoopType::Yoyo, 1},    {3, LoopType::Restart, 20},
+        {2, LoopType::Yoyo, 0},    {2, LoopType::Yoyo, 1}, {2, LoopType::Yoyo, 45},
+        {4, LoopType::Yoyo, 20},   {3, LoopType::Yoyo, 1}, {3, LoopType::Restart, 20},
         {1, LoopType::Restart, 1},
     };
     struct Outcome {
@@ -257,16 +257,15 @@ TEST_F(SequenceTest, CompletingByKillRunsTheCallbacksThatPlayingToTheEndRuns) {
     auto run = [&](const Case& c, bool kill) {
         Outcome out;
         GameObject& go = Make();
-        SequenceHandle s =
-            Tween::Sequence()
-                .Append(Tween::MoveX(go.transform(), 1.0f, 0.25f).OnComplete([&] {
-                    out.calls.push_back("x");
-                }))
-                .Append(Tween::MoveY(go.transform(), 1.0f, 0.25f).OnComplete([&] {
-                    out.calls.push_back("y");
-                }))
-                .SetLoops(c.loops, c.type)
-                .OnComplete([&] { out.calls.push_back("sequence"); });
+        SequenceHandle s = Tween::Sequence()
+                               .Append(Tween::MoveX(go.transform(), 1.0f, 0.25f).OnComplete([&] {
+                                   out.calls.push_back("x");
+                               }))
+                               .Append(Tween::MoveY(go.transform(), 1.0f, 0.25f).OnComplete([&] {
+                                   out.calls.push_back("y");
+                               }))
+                               .SetLoops(c.loops, c.type)
+                               .OnComplete([&] { out.calls.push_back("sequence"); });
         Frames(c.framesBeforeKill);
         if (kill) s.Kill(true);
         Frames(40 * c.loops);

@@ -399,10 +399,8 @@ TEST_F(TweenKill, SceneUnloadKillsTheScenesTweensAndKeepsThoseWithoutATarget) {
     GameObject& go = Make();
     std::vector<std::string> ran;
     Tween::MoveX(go.transform(), 1.0f, 1.0f).OnComplete([&] { ran.push_back("move"); });
-    Tween::Sequence()
-        .AppendInterval(0.2f)
-        .SetTarget(go)
-        .OnComplete([&] { ran.push_back("bound sequence"); });
+    Tween::Sequence().AppendInterval(0.2f).SetTarget(go).OnComplete(
+        [&] { ran.push_back("bound sequence"); });
     Tween::DelayedCall(
         0.1f, [&] { ran.push_back("delayed call"); }, true);
     Tween::Sequence().AppendInterval(0.5f).OnComplete([&] { ran.push_back("free sequence"); });
@@ -506,24 +504,20 @@ TEST_F(TweenTargets, ADestroyedTargetsTweensStopAtTheDestroyCall) {
     GameObject& b = Make("B");
     Fader& f = Make("C").AddComponent<Fader>();
     std::vector<std::string> ran;
-    TweenHandle ta = Tween::MoveX(a.transform(), 1.0f, 0.09f).OnComplete([&] {
-        ran.push_back("a");
-    });
+    TweenHandle ta =
+        Tween::MoveX(a.transform(), 1.0f, 0.09f).OnComplete([&] { ran.push_back("a"); });
     Tween::DelayedCall(0.09f, [&] {
         ran.push_back("first");
         Destroy(b);
         Destroy(f);
     });
-    TweenHandle tb = Tween::MoveX(b.transform(), 1.0f, 0.09f).OnComplete([&] {
-        ran.push_back("b");
-    });
+    TweenHandle tb =
+        Tween::MoveX(b.transform(), 1.0f, 0.09f).OnComplete([&] { ran.push_back("b"); });
     TweenHandle tf = Tween::To(
                          f, [&] { return f.alpha; }, [&](float v) { f.alpha = v; }, 0.0f, 0.09f)
                          .OnComplete([&] { ran.push_back("f"); });
-    SequenceHandle sb = Tween::Sequence()
-                            .AppendInterval(0.09f)
-                            .SetTarget(b)
-                            .OnComplete([&] { ran.push_back("sequence"); });
+    SequenceHandle sb = Tween::Sequence().AppendInterval(0.09f).SetTarget(b).OnComplete(
+        [&] { ran.push_back("sequence"); });
     Frames(5);
     Make("Killer").AddComponent<Killer>().victim = &a;
     Frames(1);

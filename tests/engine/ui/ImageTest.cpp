@@ -188,8 +188,8 @@ TEST_F(ImageTest, ASpriteFieldReadsAResourcePathAndLoadsThroughTheSpriteCache) {
     EXPECT_EQ(Log::Count("sprite 'UI/NoSuchPicture': no file"), 1u);
     LoadContext bad;
     bad.file = "bad.json";
-    auto tb = Template::FromJson(
-        Json::parse(R"({"components": [{"type": "Badge", "m_icon": 3}]})"), bad);
+    auto tb =
+        Template::FromJson(Json::parse(R"({"components": [{"type": "Badge", "m_icon": 3}]})"), bad);
     EXPECT_EQ(Instantiate(*tb), nullptr);
     EXPECT_EQ(Log::Count("bad.json: /components/0/m_icon: expected a resource path string"), 1u);
 }

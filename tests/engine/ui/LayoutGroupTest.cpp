@@ -39,7 +39,8 @@ TEST_F(LayoutGroupTest, AVerticalGroupSizesAScrollViewsContentTo222Rows) {
     Image& view = MakeImage(canvas.transform(), "Country List", {0, 0}, {500, 800});
     view.gameObject().AddComponent<RectMask>();
     ScrollRect& scroll = view.gameObject().AddComponent<ScrollRect>();
-    RectTransform& content = MakeRect(view.transform(), "Content", {0, 0}, {0, 0}, {0, 1}, {0.5f, 1});
+    RectTransform& content =
+        MakeRect(view.transform(), "Content", {0, 0}, {0, 0}, {0, 1}, {0.5f, 1});
     content.SetAnchors({0, 1}, {1, 1});
     auto& group = content.gameObject().AddComponent<VerticalLayoutGroup>();
     group.padding = {10, 10, 12, 8};
@@ -96,8 +97,10 @@ TEST_F(LayoutGroupTest, AlignmentPlacesARunThatDoesNotFillTheGroup) {
         g.spacing = 5;
         g.childAlignment = c.alignment;
         Frame();
-        const Rect r0 = InParent(*box.transform().GetChild(0)->gameObject().GetComponent<RectTransform>());
-        const Rect r2 = InParent(*box.transform().GetChild(2)->gameObject().GetComponent<RectTransform>());
+        const Rect r0 =
+            InParent(*box.transform().GetChild(0)->gameObject().GetComponent<RectTransform>());
+        const Rect r2 =
+            InParent(*box.transform().GetChild(2)->gameObject().GetComponent<RectTransform>());
         const int a = static_cast<int>(c.alignment);
         EXPECT_FLOAT_EQ(r0.x - box.rect().x, c.firstX) << a;
         EXPECT_FLOAT_EQ(box.rect().yMax() - r0.yMax(), c.firstTop) << a;
@@ -187,6 +190,7 @@ TEST_F(LayoutGroupTest, GroupsAndFittersAreAuthoredInTemplates) {
     const auto& rt = *list->GetComponent<RectTransform>();
     EXPECT_FLOAT_EQ(rt.size().y, 3 + 40 + 3);
     EXPECT_FLOAT_EQ(list->GetComponent<VerticalLayoutGroup>()->spacing, 2);
-    const Rect a = InParent(*list->transform().Find("A")->gameObject().GetComponent<RectTransform>());
+    const Rect a =
+        InParent(*list->transform().Find("A")->gameObject().GetComponent<RectTransform>());
     EXPECT_FLOAT_EQ(a.x - rt.rect().x, 100);  // centred in 298 - 100 plus the left padding
 }
