@@ -89,6 +89,7 @@ void SplitWebText(std::string_view text, const std::function<void(const std::str
     std::string word;
     bool lastCjk = false;
     bool lastOpener = false;
+    bool lastSlash = false;
     auto flush = [&] {
         if (!word.empty()) onWord(word);
         word.clear();
@@ -100,17 +101,21 @@ void SplitWebText(std::string_view text, const std::function<void(const std::str
         if (IsSpace(c)) {
             flush();
             onSpace(std::string(bytes));
-            lastCjk = lastOpener = false;
+            lastCjk = lastOpener = lastSlash = false;
             continue;
         }
         const bool cjk = IsCjk(c);
         const bool opener = NoLineEnd(c);
-        const bool breakBefore =
-            !word.empty() && !lastOpener && !NoLineStart(c) && (cjk || lastCjk || opener);
+        // After a slash, so that a long address wraps at its path separators ("//" and "/2"
+        // stay whole).
+        const bool afterSlash = lastSlash && c != '/' && !(c >= '0' && c <= '9');
+        const bool breakBefore = !word.empty() && !lastOpener && !NoLineStart(c) &&
+                                 (cjk || lastCjk || opener || afterSlash);
         if (breakBefore) flush();
         word += bytes;
         lastCjk = cjk;
         lastOpener = opener;
+        lastSlash = c == '/';
     }
     flush();
 }

@@ -10,7 +10,8 @@ namespace engine {
 /// Splits UTF-8 `text` into litehtml's words and spaces, in order. Spaces (space, tab, line
 /// breaks) are reported one character each; a word ends at a space and between CJK characters,
 /// except that closing punctuation, small kana and the prolonged sound mark stay with the
-/// character before them and an opening bracket stays with the one after it.
+/// character before them and an opening bracket stays with the one after it; and after a "/"
+/// that is followed by neither another "/" nor a digit, so that long addresses wrap.
 void SplitWebText(std::string_view text, const std::function<void(const std::string&)>& onWord,
                   const std::function<void(const std::string&)>& onSpace);
 

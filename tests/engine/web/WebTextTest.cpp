@@ -34,6 +34,9 @@ TEST(WebText, WordsEndAtSpacesAndBetweenCjkCharactersButNotAtKinsokuPunctuation)
         // Latin next to CJK may break on either side; a closer after CJK stays.
         {"OK日本!", V{"OK", "日", "本!"}},
         {"مرحبا بالعالم", V{"مرحبا", "[ ]", "بالعالم"}},
+        // Addresses wrap after their slashes.
+        {"https://example.com/games/inquiry/", V{"https://", "example.com/", "games/", "inquiry/"}},
+        {"1/2 and/or", V{"1/2", "[ ]", "and/", "or"}},
         {"", V{}},
     };
     for (const auto& row : table) {
