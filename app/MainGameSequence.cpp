@@ -56,7 +56,9 @@ void MainGameSequence::Reflect(engine::Reflector& r) {
 }
 
 void MainGameSequence::Awake() {
-    // Scene construction: before any other component of the scene starts.
+    // Scene construction: before any other component of the scene starts. The tween pools are
+    // reserved first, so that nothing the managers' templates start on creation allocates.
+    engine::Tween::SetCapacity(kTweenCapacity, kSequenceCapacity);
     engine::Time::SetTimeScale(1.0f);
     engine::PhysicsWorld::Current().SetGravity({0.0f, -9.81f, 0.0f});
     engine::Display::RequestFrameRate(60);
@@ -73,7 +75,6 @@ void MainGameSequence::Awake() {
 
 void MainGameSequence::Start() {
     // Wiring and title, in the order the managers depend on each other.
-    engine::Tween::SetCapacity(kTweenCapacity, kSequenceCapacity);
     WorkMainGame::Init();
     MainGameUpdateManager* update = m_updateManager.get();
     MainGameObjectManager* objects = m_objectManager.get();
