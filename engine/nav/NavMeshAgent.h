@@ -19,8 +19,8 @@
 //   1.5 times their radii in the next 1.5 s; otherwise it walks its path. avoidanceQuality
 //   sets how many velocities it tries then, or switches the steering off. Agents never
 //   overlap (the crowd pushes touching agents apart), and of agents holding each other up
-//   for 0.3 s the one that joined the crowd first walks through for a second while the
-//   others are pushed aside, so that no two agents hold each other short of their ends.
+//   for 0.3 s the one with the furthest to go walks through for a second while the others
+//   are pushed aside, so that no two agents hold each other short of their ends.
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"

@@ -34,7 +34,7 @@ struct NavAgentEntry {
     bool shortcut = false;  ///< looks for a straighter way along its corridor this update
     uint32_t serial = 0;    ///< join order: of two agents jammed together the older goes on
     Vec3 anchor{0.0f};      ///< where the agent stood when the stall window began
-    float window = 0.0f;    ///< s of the stall window so far; -1: not trying to walk
+    float window = -1.0f;   ///< s of the stall window so far; -1: not trying to walk
     float anchorToEnd = 0.0f;  ///< m from the anchor to the end of the path (DistanceToEnd)
     float passing = 0.0f;   ///< s left of walking through a jam, blind to the others
     size_t index = 0;                  ///< position in Impl::agents
@@ -77,9 +77,10 @@ constexpr int kShortcutFrames = 4;
 // corner (avoidance finds no way past along the mesh edge and the collision pass pushes them
 // straight back), two whose destinations lie closer than their radii, three or four standing
 // each other off a little apart. An agent that got less than kStallProgress of the way it
-// could have walked over kStallSeconds, and is the oldest walking agent of those near it,
-// walks on blind to the others for kPassSeconds (no neighbours: no avoidance, separation or
-// collisions of its own); they still see it and the collision pass pushes them aside.
+// could have walked over kStallSeconds, and has the furthest to go of the walking agents near
+// it (the older on a tie within 0.5 m), walks on blind to the others for kPassSeconds (no
+// neighbours: no avoidance or collisions of its own); they still see it and the collision
+// pass pushes them aside. Letting the longer way go first keeps long walks on time.
 constexpr float kStallProgress = 0.5f;
 constexpr float kStallSeconds = 0.3f;
 constexpr float kPassSeconds = 1.0f;
@@ -396,8 +397,8 @@ struct NavMeshSystem::Impl {
         return false;
     }
 
-    // After the crowd update: notices an agent in a jam and lets the oldest walk through it
-    // (see kStallSeconds).
+    // After the crowd update: notices an agent in a jam and lets the one with the furthest to
+    // go walk through it (see kStallSeconds).
     void Unjam(NavAgentEntry& e, const dtCrowdAgent& ag, float dt) {
         if (e.passing > 0.0f) {
             e.passing -= dt;
@@ -430,10 +431,17 @@ struct NavMeshSystem::Impl {
             const auto* o = static_cast<const NavAgentEntry*>(other.params.userData);
             const float d = glm::length(Vec2(other.npos[0] - pos.x, other.npos[2] - pos.z));
             if (!o || d > kJamRadii * (ag.params.radius + other.params.radius)) continue;
-            if (o->serial < e.serial && o->passing <= 0.0f && Trying(*o, other)) return;
+            if (o->passing <= 0.0f && Trying(*o, other) && Before(*o, e)) return;
             jammed = true;
         }
         if (jammed) e.passing = kPassSeconds;
+    }
+
+    // Of two jammed agents the one with further to go walks through; the older on a tie.
+    bool Before(const NavAgentEntry& a, const NavAgentEntry& b) const {
+        const float ra = Remaining(a), rb = Remaining(b);
+        if (std::abs(ra - rb) > 0.5f) return ra > rb;
+        return a.serial < b.serial;
     }
 
     // Walking toward the end of a path, not braking and not stopped.
