@@ -410,11 +410,12 @@ TEST_F(SqliteKeyValueStoreTest, AStoreThatCannotBeOpenedForAReasonOutsideTheFile
     const Case cases[] = {
         {"no file descriptor left",
          [&] {
-             // The lowest free descriptor becomes the limit: no open can succeed.
+             // Two descriptors past the lowest free one: the store and its journal open, its
+             // shared-memory index does not (and the sanitizers' own checks keep a pair).
              const int probe = ::open("/dev/null", O_RDONLY);
              ::close(probe);
              rlimit low = limits;
-             low.rlim_cur = static_cast<rlim_t>(probe);
+             low.rlim_cur = static_cast<rlim_t>(probe + 2);
              ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
          },
          openAndCheck, [&] { ::setrlimit(RLIMIT_NOFILE, &limits); }},
