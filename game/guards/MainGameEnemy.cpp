@@ -116,6 +116,15 @@ bool MainGameEnemy::Arrived() const {
         const auto& step = m_movementPatterns[static_cast<size_t>(m_movementPatternNo)];
         return step.pattern == MovementPattern::Move && !agent->isStopped();
     }
+    // Measuring the path is a straight-path query, most of a walking guard's cost. Far from the
+    // point asked for, the walk is only measured every few frames: a point off the mesh ends the
+    // path short of it, so nearness alone cannot stand for arrival.
+    const bool far = glm::distance(agent->destination(), transform().position()) > kNearPoint;
+    if (far && m_farChecksSkipped < kFarCheckInterval) {
+        ++m_farChecksSkipped;
+        return false;
+    }
+    m_farChecksSkipped = 0;
     return agent->remainingDistance() < kArrivalDistance;
 }
 

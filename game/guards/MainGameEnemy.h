@@ -53,6 +53,8 @@ public:
     static constexpr float kArrivalDistance = 0.1f;  ///< remaining distance that ends a walk
     static constexpr int kMaxDashFrames = 1000;      ///< the dash gives up after this many frames
     static constexpr float kDashStep = 0.15f;        ///< world units per frame of the dash
+    static constexpr float kNearPoint = 1.5f;  ///< closer than this to its point, a walk is measured every frame
+    static constexpr int kFarCheckInterval = 7;  ///< frames skipped between measurements farther away
 
     /// Takes the cycle over, wires the zones, shows the guard with its agent stopped.
     void Init(std::vector<MovementPatternInfo> movementPatternInfo);
@@ -102,6 +104,7 @@ private:
     engine::TweenHandle m_movePatternTween;     ///< the timer or tween of the current step
     engine::SequenceHandle m_attackSequence;    ///< the jump after a sighting, the descent after
                                                 ///< an escape
+    mutable int m_farChecksSkipped = 0;         ///< frames since the walk was last measured
 };
 
 ENGINE_ENUM_NAMES(MainGameEnemy::State, "Non", "Patrol", "Gaze", "Attack", "Stop", "Finish");
