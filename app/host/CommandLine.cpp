@@ -46,7 +46,9 @@ std::string HelpText() {
            "  --screenshot S FILE        write a PNG of the frame at S seconds (repeatable)\n"
            "  --window WxH               window size (default 450x800)\n"
            "  --show-ad KIND S           request an interstitial or rewarded ad at S seconds\n"
-           "  --help | --version\n";
+           "  --help | --version\n"
+           "environment: TIPTOE_ASSETS=DIR takes the assets from DIR instead of the installed "
+           "ones\n";
 }
 
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,

@@ -18,7 +18,11 @@ bool Number(const std::string& s, double& out) {
 // Length of the valid UTF-8 sequence at the start of `s`, or 0.
 size_t Utf8Length(std::string_view s) {
     const auto c = static_cast<unsigned char>(s[0]);
-    const size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    const size_t n = c < 0x80           ? 1
+                     : (c >> 5) == 0x6  ? 2
+                     : (c >> 4) == 0xE  ? 3
+                     : (c >> 3) == 0x1E ? 4
+                                        : 0;
     if (n == 0 || n > s.size()) return 0;
     for (size_t i = 1; i < n; ++i)
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return 0;

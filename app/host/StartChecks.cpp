@@ -42,8 +42,9 @@ std::string UnmetRequest(const HostOptions& o, const std::vector<ScriptEvent>& s
     for (const auto* list : {&o.snapshots, &o.screenshots})
         for (const TimedFile& t : *list)
             if (t.seconds > runEnd + kSlack)
-                return "tiptoe: " + std::string(list == &o.snapshots ? "--snapshot" : "--screenshot") +
-                       " at " + Seconds(t.seconds) + " s ('" + QuoteForMessage(t.file) + "')" + end;
+                return "tiptoe: " +
+                       std::string(list == &o.snapshots ? "--snapshot" : "--screenshot") + " at " +
+                       Seconds(t.seconds) + " s ('" + QuoteForMessage(t.file) + "')" + end;
     for (const ScriptEvent& e : script)
         if (e.seconds > runEnd + kSlack)
             return "tiptoe: input script '" + QuoteForMessage(o.inputScript) + "' line " +

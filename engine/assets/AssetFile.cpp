@@ -36,9 +36,7 @@ public:
     bool null() { return Value() && m_dom.null(); }
     bool boolean(bool v) { return Value() && m_dom.boolean(v); }
     bool number_integer(Json::number_integer_t v) { return Value() && m_dom.number_integer(v); }
-    bool number_unsigned(Json::number_unsigned_t v) {
-        return Value() && m_dom.number_unsigned(v);
-    }
+    bool number_unsigned(Json::number_unsigned_t v) { return Value() && m_dom.number_unsigned(v); }
     bool number_float(Json::number_float_t v, const Json::string_t& s) {
         return Value() && m_dom.number_float(v, s);
     }
@@ -70,7 +68,7 @@ public:
         if (e.id == 406) {
             // The lexer read a number that no double holds: name the value, not just a byte.
             m_error = {Pointer(true), "a number within the range of a double, found '" +
-                                      token.substr(0, 40) + "'"};
+                                          token.substr(0, 40) + "'"};
         } else {
             m_error = {"/", "valid JSON (syntax error at byte " + std::to_string(position) + ")"};
         }

@@ -80,7 +80,8 @@ std::shared_ptr<const Json> AssetStore::LoadJson(std::string_view resourcePath) 
         return fail("/: expected an existing, readable file (" + why + ")");
     Json parsed;
     JsonError error;
-    if (!ParseJsonStrict(text, parsed, error)) return fail(error.pointer + ": expected " + error.expected);
+    if (!ParseJsonStrict(text, parsed, error))
+        return fail(error.pointer + ": expected " + error.expected);
     auto shared = std::make_shared<const Json>(std::move(parsed));
     std::lock_guard lock(s.mutex);
     s.json[key] = shared;

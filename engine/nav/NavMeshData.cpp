@@ -308,8 +308,8 @@ std::shared_ptr<const NavMeshData> NavMeshData::BuildUncached(const NavMeshGeome
     const double cellsY = (double(cfg.bmax[1]) - cfg.bmin[1]) / cfg.ch;
     if (!(cellsX <= kMaxGridSide) || !(cellsZ <= kMaxGridSide) || !(cellsY <= 65535.0)) {
         Log::Line(what, ": navigation mesh not built: the floor spans ", cellsX, " x ", cellsZ,
-                  " x ", cellsY, " cells of ", cfg.cs, " x ", cfg.cs, " x ", cfg.ch,
-                  " m (at most ", kMaxGridSide, " a side, 65535 high); raise cellSize");
+                  " x ", cellsY, " cells of ", cfg.cs, " x ", cfg.cs, " x ", cfg.ch, " m (at most ",
+                  kMaxGridSide, " a side, 65535 high); raise cellSize");
         return nullptr;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);

@@ -45,8 +45,7 @@ bool WritePng(const RgbaImage& image, const std::string& path) {
     if (ec) {
         const std::string why = ec.message();  // before the clean-up below reuses `ec`
         fs::remove(tmp, ec);
-        Log::Line("screenshot '", path, "': cannot move the finished file into place (", why,
-                  ")");
+        Log::Line("screenshot '", path, "': cannot move the finished file into place (", why, ")");
         return false;
     }
     return true;

@@ -104,10 +104,10 @@ TEST(HostRequestsTest, OutputsOntoAFolderFailWithTheReasonAndLeaveNoTemporaryFil
     } cases[] = {{"--snapshot", "snap.json"}, {"--screenshot", "shot.png"}};
     for (const Case& c : cases) {
         const fs::path target = dir / c.target;
-        const auto run = e2e::RunTiptoe("--headless --scene RenderGallery --seconds 1 --data-dir " +
-                                            (dir / "data").string() + " " + c.option + " 0.5 " +
-                                            target.string(),
-                                        "env -u DISPLAY -u WAYLAND_DISPLAY");
+        const auto run =
+            e2e::RunTiptoe("--headless --scene RenderGallery --seconds 1 --data-dir " +
+                               (dir / "data").string() + " " + c.option + " 0.5 " + target.string(),
+                           "env -u DISPLAY -u WAYLAND_DISPLAY");
         EXPECT_EQ(run.status, 1) << run.output;
         EXPECT_NE(run.output.find("'" + target.string() + "' is a directory"), std::string::npos)
             << run.output;

@@ -39,12 +39,13 @@ e2e::RunResult Shell(const std::string& command) {
 TEST(InstallTest, TheInstalledGameRunsHeadlessOnItsOwnAssets) {
     const fs::path dir = e2e::FreshDir("install");
     const fs::path prefix = dir / "prefix";
-    const auto install = Shell("'" + CMakeCommand() + "' --install '" TIPTOE_BINARY_DIR
-                             "' --prefix '" + prefix.string() + "'");
+    const auto install =
+        Shell("'" + CMakeCommand() + "' --install '" TIPTOE_BINARY_DIR "' --prefix '" +
+              prefix.string() + "'");
     ASSERT_EQ(install.status, 0) << install.output;
-    for (const char* file : {"bin/tiptoe", "share/tiptoe/assets/Scenes/RenderGallery.json",
-                             "share/applications/tiptoe.desktop",
-                             "share/icons/hicolor/256x256/apps/tiptoe.png"})
+    for (const char* file :
+         {"bin/tiptoe", "share/tiptoe/assets/Scenes/RenderGallery.json",
+          "share/applications/tiptoe.desktop", "share/icons/hicolor/256x256/apps/tiptoe.png"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
 
     // Moved as a whole, the tree still works: the assets are found relative to the executable.
@@ -74,7 +75,7 @@ TEST(InstallTest, TheInstalledGameRunsHeadlessOnItsOwnAssets) {
         << lost.output;
     EXPECT_NE(lost.output.find("TIPTOE_ASSETS"), std::string::npos) << lost.output;
     const auto pointed = Shell("env -u DISPLAY -u WAYLAND_DISPLAY TIPTOE_ASSETS='" +
-                             assets.string() + "' '" + game + "'" + args);
+                               assets.string() + "' '" + game + "'" + args);
     EXPECT_EQ(pointed.status, 0) << pointed.output;
     fs::remove_all(dir);
 }

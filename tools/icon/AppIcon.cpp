@@ -41,13 +41,13 @@ int main(int argc, char** argv) {
     r.Polygon({P(118, 160), P(132, 160), P(142, 220), P(132, 222)}, dark);  // front leg
     r.Disc(P(94, 224), 6 * k, dark);
     r.Disc(P(138, 222), 6 * k, dark);
-    r.RoundedRect(88 * k, 100 * k, 142 * k, 170 * k, 22 * k, body);         // body
-    r.Polygon({P(92, 112), P(100, 118), P(70, 88), P(64, 94)}, body);        // arms up
+    r.RoundedRect(88 * k, 100 * k, 142 * k, 170 * k, 22 * k, body);    // body
+    r.Polygon({P(92, 112), P(100, 118), P(70, 88), P(64, 94)}, body);  // arms up
     r.Polygon({P(138, 112), P(130, 118), P(152, 84), P(160, 90)}, body);
-    r.Disc(P(116, 74), 28 * k, skin);                                        // head
+    r.Disc(P(116, 74), 28 * k, skin);                                            // head
     r.Polygon({P(86, 62), P(146, 62), P(130, 36), P(102, 36)}, Hex("#3E4A7A"));  // cap
-    r.Disc(P(108, 74), 4 * k, Hex("#23305C"));                               // eyes looking
-    r.Disc(P(126, 74), 4 * k, Hex("#23305C"));                               // toward the coin
+    r.Disc(P(108, 74), 4 * k, Hex("#23305C"));                                   // eyes looking
+    r.Disc(P(126, 74), 4 * k, Hex("#23305C"));                                   // toward the coin
 
     return r.SavePng(argv[1]) ? 0 : 1;
 }

@@ -48,11 +48,14 @@ TEST(StartChecksTest, RequestsAfterTheRunsEndAreNamed) {
         const char* script;
         const char* expected;  ///< "" when every request can be met
     } cases[] = {
-        {{"--headless", "--seconds", "3", "--snapshot", "5", "late.json"}, "",
+        {{"--headless", "--seconds", "3", "--snapshot", "5", "late.json"},
+         "",
          "--snapshot at 5 s ('late.json') is after the run's end at 3 s"},
-        {{"--headless", "--seconds", "3", "--screenshot", "3.5", "late.png"}, "",
+        {{"--headless", "--seconds", "3", "--screenshot", "3.5", "late.png"},
+         "",
          "--screenshot at 3.5 s ('late.png') is after the run's end at 3 s"},
-        {{"--headless", "--seconds", "3", "--input", "in.txt"}, "1 tap 1 2\n4 key Escape\n",
+        {{"--headless", "--seconds", "3", "--input", "in.txt"},
+         "1 tap 1 2\n4 key Escape\n",
          "input script 'in.txt' line 2 at 4 s is after the run's end at 3 s"},
         {{"--seconds", "2", "--snapshot", "2.5", "w.json"}, "", "after the run's end at 2 s"},
         // At the end is still met: the last frame ends there.
