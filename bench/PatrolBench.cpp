@@ -84,7 +84,9 @@ class PhaseClose final : public Subsystem {
 public:
     int order() const override { return INT_MAX; }
     void FixedStep(float) override { g_phases->physics += Clock::now() - g_phases->fixedStart; }
-    void AfterUpdate(const TimeState&) override { g_phases->nav += Clock::now() - g_phases->navStart; }
+    void AfterUpdate(const TimeState&) override {
+        g_phases->nav += Clock::now() - g_phases->navStart;
+    }
 };
 
 // Walks a cycle of patrol points, taking the next one on arrival or after kLegTimeout.

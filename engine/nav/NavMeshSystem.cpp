@@ -28,16 +28,16 @@ struct NavAgentEntry {
     int crowdIndex = -1;     ///< slot in the crowd; -1 while off every mesh
     Vec3 lastWritten{0.0f};  ///< where the agent last put its object
     bool hasTarget = false;
-    Vec3 destination{0.0f};            ///< as requested, before snapping to the mesh
-    bool holding = false;              ///< within stoppingDistance of the end: speed held at 0
-    bool avoiding = false;  ///< a neighbour was on a collision course at the last update
-    bool shortcut = false;  ///< looks for a straighter way along its corridor this update
-    uint32_t serial = 0;    ///< join order: of two agents jammed together the older goes on
-    Vec3 anchor{0.0f};      ///< where the agent stood when the stall window began
-    float window = -1.0f;   ///< s of the stall window so far; -1: not trying to walk
+    Vec3 destination{0.0f};    ///< as requested, before snapping to the mesh
+    bool holding = false;      ///< within stoppingDistance of the end: speed held at 0
+    bool avoiding = false;     ///< a neighbour was on a collision course at the last update
+    bool shortcut = false;     ///< looks for a straighter way along its corridor this update
+    uint32_t serial = 0;       ///< join order: breaks a tie between jammed agents (older first)
+    Vec3 anchor{0.0f};         ///< where the agent stood when the stall window began
+    float window = -1.0f;      ///< s of the stall window so far; -1: not trying to walk
     float anchorToEnd = 0.0f;  ///< m from the anchor to the end of the path (DistanceToEnd)
-    float passing = 0.0f;   ///< s left of walking through a jam, blind to the others
-    size_t index = 0;                  ///< position in Impl::agents
+    float passing = 0.0f;      ///< s left of walking through a jam, blind to the others
+    size_t index = 0;          ///< position in Impl::agents
     mutable uint64_t remainingAt = 0;  ///< Impl::revision the cached distance belongs to
     mutable float remaining = 0.0f;
 };
@@ -641,8 +641,8 @@ void NavMeshSystem::AfterUpdate(const TimeState& time) {
         if (e.crowdIndex < 0) continue;
         const dtCrowdAgent& ag = *impl.crowd->getAgent(e.crowdIndex);
         e.holding = !e.agent->isStopped() && Impl::WithinStoppingDistance(*e.agent, ag);
-        e.avoiding = e.agent->avoidanceQuality() != AvoidanceQuality::None &&
-                     impl.OnCollisionCourse(ag);
+        e.avoiding =
+            e.agent->avoidanceQuality() != AvoidanceQuality::None && impl.OnCollisionCourse(ag);
         e.shortcut = (impl.updates + i) % kShortcutFrames == 0;
         impl.ApplyParams(e);
     }

@@ -80,7 +80,7 @@ struct ColliderParams {
     int32_t direction = 1;  ///< Capsule: 0 local X, 1 local Y, 2 local Z
     bool isTrigger = false;
     bool isMover = false;
-    int32_t layer = 0;                   ///< collision layer, 0..31
+    int32_t layer = 0;                    ///< collision layer, 0..31
     uint32_t collisionMask = kAllLayers;  ///< bit i set: interacts with colliders on layer i
     friend bool operator==(const ColliderParams&, const ColliderParams&) = default;
 };

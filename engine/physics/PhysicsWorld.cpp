@@ -25,7 +25,7 @@ struct ColliderEntry {
     bool controller = false;  ///< a CharacterController: always a mover
     bool trigger = false;     ///< flags as they were at (re)registration: a trigger lives in
     bool mover = false;       ///< the trigger tree, anything else in the collision world
-    bool removed = false;  ///< left the world during event dispatch; freed after it
+    bool removed = false;     ///< left the world during event dispatch; freed after it
     btCollisionObject object;
     btDbvtNode* leaf = nullptr;  ///< in Impl::triggers while a trigger
     btVector3 aabbMin{0, 0, 0};  ///< the world shape's bounds at the last sync
@@ -359,9 +359,8 @@ struct PhysicsWorld::Impl {
             ColliderEntry* m = owned.get();
             if (!m->mover || !Participates(*m) || m->shapeNow.degenerate) continue;
             candidates.clear();
-            triggers.collideTVNoStackAlloc(triggers.m_root,
-                                           btDbvtVolume::FromMM(m->aabbMin, m->aabbMax), treeStack,
-                                           query);
+            triggers.collideTVNoStackAlloc(
+                triggers.m_root, btDbvtVolume::FromMM(m->aabbMin, m->aabbMax), treeStack, query);
             for (ColliderEntry* t : candidates) {
                 if (t == m || !Participates(*t) || t->shapeNow.degenerate) continue;
                 if (&t->collider->gameObject() == &m->collider->gameObject()) continue;
@@ -378,9 +377,10 @@ struct PhysicsWorld::Impl {
         std::sort(current.begin(), current.end(),
                   [](const Overlap& x, const Overlap& y) { return x.key < y.key; });
         // Two movers that are both triggers find each other twice.
-        current.erase(std::unique(current.begin(), current.end(),
-                                  [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
-                      current.end());
+        current.erase(
+            std::unique(current.begin(), current.end(),
+                        [](const Overlap& x, const Overlap& y) { return x.key == y.key; }),
+            current.end());
     }
 
     void DiffOverlaps() {

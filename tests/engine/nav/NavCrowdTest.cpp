@@ -72,8 +72,8 @@ TEST_F(Crowd, AgentsWhoseDestinationsAreCloserThanTheirRadiiEachGetThere) {
         const char* what;
         AvoidanceQuality quality;
     };
-    for (const Case& c : {Case{"avoiding", AvoidanceQuality::Low},
-                          Case{"not avoiding", AvoidanceQuality::None}}) {
+    for (const Case& c :
+         {Case{"avoiding", AvoidanceQuality::Low}, Case{"not avoiding", AvoidanceQuality::None}}) {
         SCOPED_TRACE(c.what);
         StageParts s = Stage(12, 12, c.what);
         s.root->SetActive(true);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/Template.h"
-#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/PhysicsScene.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/physics/SphereCollider.h"
 
 namespace engine {
@@ -121,7 +121,8 @@ TEST_F(CollisionLayers, LayerOutsideZeroToThirtyOneIsRefused) {
     LoadContext ctx;
     ctx.file = "assets/Zone.json";
     auto bad = Template::FromJson(
-        Json::parse(R"({ "name": "Zone", "components": [ { "type": "BoxCollider", "layer": 40 } ] })"),
+        Json::parse(
+            R"({ "name": "Zone", "components": [ { "type": "BoxCollider", "layer": 40 } ] })"),
         ctx);
     ASSERT_TRUE(bad);
     EXPECT_EQ(Instantiate(*bad), nullptr);
