@@ -2,6 +2,7 @@
 
 #include "app/WorkLumo10.h"
 #include "common/settings/CommonSettingsSaveData.h"
+#include "common/sound/CommonSound.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,8 @@ void ApplicationSequence::Start() {
     // settings.
     WorkLumo10::LoadSaveData();
     CommonSettingsSaveData::LoadSaveData();
+    CommonSound::ApplySoundSetting();  // a saved "sound off" silences the very first frame
+    CommonSound::InstallButtonTaps();
 
     engine::CanvasGroup* logo = m_tarvinLogo.get();
     if (!logo) {

@@ -7,8 +7,10 @@
 #include "common/settings/CommonSettingsSaveData.h"
 #include "common/settings/SaveKeys.h"
 #include "engine/assets/Reflect.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "game/camera/MainGameCameraManager.h"
+#include "game/sound/MainGameSound.h"
 #include "game/camera/MainGameCharacterCameraManager.h"
 #include "game/stage/MainGameGoal.h"
 #include "game/stage/MainGameObjectManager.h"
@@ -92,6 +94,7 @@ engine::Routine MainGameUpdateManager::yWaitClearGame(engine::Ref<MainGameGoal> 
     if (MainGameGoal* g = goal.get()) g->OpenDoor();
     co_await engine::WaitForSeconds{kClearLogoAt};
     m_uiManager->DrawClearLogo();
+    engine::Audio::Play(MainGameSound::kClear);
     co_await engine::WaitForSeconds{kGoalCameraAt - kClearLogoAt};
     m_cameraManager->ChangeCamera(GameCamera::Goal);
     co_await engine::WaitForSeconds{kClearWalkAt - kGoalCameraAt};
@@ -106,6 +109,7 @@ engine::Routine MainGameUpdateManager::yWaitClearGame(engine::Ref<MainGameGoal> 
 engine::Routine MainGameUpdateManager::yWaitFailedGame() {
     co_await engine::WaitForSeconds{kFailedLogoAt};
     m_uiManager->DrawFailed();
+    engine::Audio::Play(MainGameSound::kFailure);
     co_await engine::WaitForSeconds{kFailedResultAt - kFailedLogoAt};
     m_uiManager->DrawFailedResult(m_callbackFinishGame);
 }

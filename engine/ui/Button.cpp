@@ -3,9 +3,22 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace {
+
+std::function<void(Button&)>& ClickHook() {
+    static std::function<void(Button&)> hook;
+    return hook;
+}
+
+}  // namespace
+
+void Button::SetClickHook(std::function<void(Button&)> hook) {
+    ClickHook() = std::move(hook);
+}
 
 void Button::Press() {
     if (!isActiveAndEnabled() || !IsInteractable()) return;
+    if (const auto& hook = ClickHook()) hook(*this);
     m_onClick.Invoke();
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // Button: runs its click listeners when tapped (down and up on it) while interactable, or when
 // Return or Space is pressed while it is selected.
+#include <functional>
+
 #include "engine/ui/Listeners.h"
 #include "engine/ui/Selectable.h"
 
@@ -15,6 +17,10 @@ public:
 
     /// Clicks as a tap would, if interactable (tools, key bindings).
     void Press();
+
+    /// One process-wide observer of every click of every button, run before the button's own
+    /// listeners (a tap sound, without wiring each button). An empty function removes it.
+    static void SetClickHook(std::function<void(Button&)> hook);
 
     void OnPointerClick(PointerEventData& e) override;
     void OnKeyDown(KeyEventData& e) override;

@@ -6,6 +6,7 @@
 #include "app/MainGameUpdateManager.h"
 #include "app/WorkMainGame.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/UITweens.h"
 #include "game/guards/MainGameEnemyCollisionManager.h"
 #include "game/player/MainGamePlayer.h"
+#include "game/sound/MainGameSound.h"
 
 namespace {
 
@@ -217,6 +219,7 @@ void MainGameEnemy::changeNextMovementPattern(bool isIncrement) {
 
 void MainGameEnemy::contactSearchZone(MainGamePlayer&) {
     m_state = State::Gaze;
+    engine::Audio::Play(MainGameSound::kSighting);
     if (m_movePatternTween) m_movePatternTween.Kill(false);  // the handle stays set
     if (engine::NavMeshAgent* agent = m_cacheAgent.get()) agent->SetEnabled(false);
     SetSpeedParameter(1.0f);
@@ -272,6 +275,7 @@ engine::Routine MainGameEnemy::yTrackingPlayer() {
         if (glm::distance(body->position(), target) < 0.1f) break;
         co_await engine::NextFrame{};
     }
+    engine::Audio::Play(MainGameSound::kCatch);
     if (MainGameUpdateManager::s_foundEnemy) MainGameUpdateManager::s_foundEnemy();
     const engine::Vec3 f = body->forward();
     engine::Tween::LocalMove(*body, {-8.0f * f.x, 10.0f, -8.0f * f.z}, 3.0f)

@@ -1,7 +1,9 @@
 #include "game/stage/MainGameTreasure.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
+#include "game/sound/MainGameSound.h"
 
 namespace {
 
@@ -51,6 +53,7 @@ void MainGameTreasure::GetTreasure() {
     SetActive(m_normalParticle, false);
     if (auto* box = gameObject().GetComponent<engine::BoxCollider>()) box->SetEnabled(false);
     SetActive(m_getParticle, true);
+    engine::Audio::Play(MainGameSound::TreasureClip(m_itemType));
     // Real time: the collection effect plays out and the treasure goes also while play is
     // paused. Bound to no target, so the handle is the only way to stop it: OnDestroy does.
     engine::Ref<engine::GameObject> self(gameObject());

@@ -80,6 +80,15 @@ void SetFont(const std::string& path) {
 Raster::Raster(int width, int height)
     : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width) * height * 4, 0.0f) {}
 
+void Raster::Clear(const Rgba& c) {
+    for (size_t i = 0; i < m_pixels.size(); i += 4) {
+        m_pixels[i] = c.r;
+        m_pixels[i + 1] = c.g;
+        m_pixels[i + 2] = c.b;
+        m_pixels[i + 3] = c.a;
+    }
+}
+
 void Raster::Blend(int x, int y, const Rgba& c, float coverage) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
     const float a = Clamp01(c.a * coverage);

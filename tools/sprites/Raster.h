@@ -25,6 +25,9 @@ public:
     int width() const { return m_width; }
     int height() const { return m_height; }
 
+    /// Sets every pixel to `c` (a transparent white under shapes that are tinted, so that
+    /// filtering at their edges blends towards white, not black).
+    void Clear(const Rgba& c);
     /// Blends `c` with coverage 0..1 into pixel (x, y); outside the picture nothing happens.
     void Blend(int x, int y, const Rgba& c, float coverage);
 

@@ -1,12 +1,18 @@
 // tiptoe-sprites: draws the game's interface pictures (splash logo, title logo, header icons,
-// result logos, next button, status digits and level badges) into <assets>/UI/Game as PNG.
+// result logos, next button, status digits and level badges) into <assets>/UI/Game as PNG, and
+// the white shapes that screens tint (UI/Circle: the joystick, progress dots, the guard's mark;
+// UI/RoundedFrame: buttons and panels) into <assets>/UI.
 //
 //   tiptoe-sprites assets          (from the source tree; rewrites every picture)
+//
+// A test runs it into a scratch folder and requires every PNG under assets/UI to be one it
+// draws, byte for byte.
 //
 // The pictures depend only on this file and the font, so running it again gives the same files.
 // To add a picture, add one entry to the table in main.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -27,6 +33,7 @@ struct Picture {
     const char* name;
     int width, height;
     std::function<bool(Raster&)> draw;
+    const char* folder = "Game/";  ///< below <assets>/UI/
 };
 
 bool LumoLogo(Raster& r) {
@@ -119,6 +126,19 @@ bool LevelBadge(Raster& r, int level, const Rgba& colour) {
     return r.Text(std::to_string(level), {c.x, c.y + 1}, 44, kWhite, 4, kInk);
 }
 
+/// White shapes on transparent white, tinted by the images that use them.
+bool WhiteDisc(Raster& r) {
+    r.Clear(Hex("#FFFFFF00"));
+    r.Disc({r.width() * 0.5f, r.height() * 0.5f}, r.width() * 0.5f - 0.5f, kWhite);
+    return true;
+}
+
+bool WhiteFrame(Raster& r) {
+    r.Clear(Hex("#FFFFFF00"));
+    r.RoundedRect(0, 0, static_cast<float>(r.width()), static_cast<float>(r.height()), 10, kWhite);
+    return true;
+}
+
 bool DimBadge(Raster& r) {
     const Point c{r.width() * 0.5f, r.height() * 0.5f};
     r.Disc(c, 24, Hex("#1D243399"));
@@ -131,11 +151,11 @@ bool DimBadge(Raster& r) {
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr,
-                     "usage: tiptoe-sprites ASSET_DIR   (writes ASSET_DIR/UI/Game/*.png)\n");
+                     "usage: tiptoe-sprites ASSET_DIR   (writes ASSET_DIR/UI/*.png and UI/Game/*.png)\n");
         return 2;
     }
     SetFont(TIPTOE_SPRITE_FONT);
-    const std::string out = std::string(argv[1]) + "/UI/Game/";
+    const std::string out = std::string(argv[1]) + "/UI/";
     // The level colours match the status bar's fill colours in the status display template.
     const Rgba levels[5] = {Hex("#9AA5B1"), Hex("#5BC0EB"), Hex("#4CD07D"), Hex("#F6AE2D"),
                             Hex("#E84A5F")};
@@ -150,6 +170,8 @@ int main(int argc, char** argv) {
         {"NumPlus", 64, 96, [](Raster& r) { return Glyph(r, "+"); }},
         {"NumMinus", 64, 96, [](Raster& r) { return Glyph(r, "-"); }},
         {"LevelDim", 80, 80, DimBadge},
+        {"Circle", 32, 32, WhiteDisc, ""},
+        {"RoundedFrame", 32, 32, WhiteFrame, ""},
     };
     for (int d = 0; d < 10; ++d) {
         static std::string names[10];
@@ -163,10 +185,12 @@ int main(int argc, char** argv) {
         pictures.push_back({names[l].c_str(), 80, 80,
                             [l, &levels](Raster& r) { return LevelBadge(r, l + 1, levels[l]); }});
     }
+    std::error_code error;
+    std::filesystem::create_directories(out + "Game", error);  // SavePng names a failure
     int failures = 0;
     for (const Picture& p : pictures) {
         Raster raster(p.width, p.height);
-        if (!p.draw(raster) || !raster.SavePng(out + p.name + ".png")) ++failures;
+        if (!p.draw(raster) || !raster.SavePng(out + p.folder + p.name + ".png")) ++failures;
     }
     if (failures) {
         std::fprintf(stderr, "tiptoe-sprites: %d picture(s) failed\n", failures);
