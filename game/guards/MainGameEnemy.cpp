@@ -107,7 +107,7 @@ void MainGameEnemy::OnDestroy() {
 
 // --- The cycle --------------------------------------------------------------------------------
 
-bool MainGameEnemy::Arrived() const {
+bool MainGameEnemy::Arrived() {
     const engine::NavMeshAgent* agent = m_cacheAgent.get();
     if (!agent || agent->pathPending()) return false;
     // Only a walk that is under way can arrive. With no path at all (an agent just enabled again

@@ -82,7 +82,7 @@ private:
     void callbackFound();
     void callbackEscapePlayer();
     /// The walk of a Move step is over: at the point, or its point cannot be reached at all.
-    bool Arrived() const;
+    bool Arrived();
     void SetSpeedParameter(float value);
     engine::Transform* model() const;
 
@@ -104,7 +104,7 @@ private:
     engine::TweenHandle m_movePatternTween;     ///< the timer or tween of the current step
     engine::SequenceHandle m_attackSequence;    ///< the jump after a sighting, the descent after
                                                 ///< an escape
-    mutable int m_farChecksSkipped = 0;         ///< frames since the walk was last measured
+    int m_farChecksSkipped = 0;                 ///< frames since the walk was last measured
 };
 
 ENGINE_ENUM_NAMES(MainGameEnemy::State, "Non", "Patrol", "Gaze", "Attack", "Stop", "Finish");
