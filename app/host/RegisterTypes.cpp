@@ -17,6 +17,7 @@
 #include "game/guards/GuardTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/stage/StageTypes.h"
+#include "game/ui/MainGameDebug.h"
 #include "game/ui/ScreenTypes.h"
 
 namespace tiptoe {
@@ -35,6 +36,7 @@ void RegisterAllTypes() {
     RegisterFirstRunTypes();
     RegisterRegulationTypes();
     RegisterScreenTypes();
+    RegisterDebugTypes();
     RegisterStageTypes();
     RegisterGameCameraTypes();
     RegisterPlayerTypes();

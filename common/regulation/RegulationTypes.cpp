@@ -3,6 +3,8 @@
 #include "common/regulation/CommonEmbeddedPage.h"
 #include "common/regulation/CommonSettingsWebViewPage.h"
 #include "common/regulation/CommonTermsofusePage.h"
+#include "common/regulation/RegulationUIManager.h"
+#include "common/regulation/RegulationUIPage.h"
 #include "engine/assets/ComponentRegistry.h"
 
 void RegisterRegulationTypes() {
@@ -10,4 +12,8 @@ void RegisterRegulationTypes() {
     ComponentRegistry::Add<CommonSettingsWebViewPage>();
     ComponentRegistry::Add<CommonEmbeddedPage>();
     ComponentRegistry::Add<CommonTermsofusePage>();
+    ComponentRegistry::Add<RegulationUIManager>();
+    ComponentRegistry::Add<RegulationUITopPage>();
+    ComponentRegistry::Add<RegulationUIDecreePage>();
+    ComponentRegistry::Add<RegulationUIPrivacySettingPage>();
 }

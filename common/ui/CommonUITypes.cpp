@@ -1,8 +1,14 @@
 #include "common/ui/CommonUITypes.h"
 
 #include "common/ui/CommonButtonAction.h"
+#include "common/ui/LMC_ChangeTitle.h"
+#include "common/ui/LMC_HyperlinkUI.h"
+#include "common/ui/LMC_KeyBind.h"
 #include "engine/assets/ComponentRegistry.h"
 
 void RegisterCommonUITypes() {
     engine::ComponentRegistry::Add<CommonButtonAction>();
+    engine::ComponentRegistry::Add<LMC_HyperlinkUI>();
+    engine::ComponentRegistry::Add<LMC_ChangeTitle>();
+    engine::ComponentRegistry::Add<LMC_KeyBind>();
 }

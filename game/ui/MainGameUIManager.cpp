@@ -1,13 +1,13 @@
 #include "game/ui/MainGameUIManager.h"
 
 #include "common/ads/LumoCommonDefine.h"
+#include "common/regulation/RegulationUIManager.h"
 #include "common/settings/UserInitialSettingsManager.h"
 #include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/ui/MainGameInGameUIManager.h"
-#include "game/ui/MainGamePlainScreen.h"
 #include "game/ui/MainGameTitleUIManager.h"
 #include "game/ui/MainGameUIHeader.h"
 
@@ -47,6 +47,10 @@ void MainGameUIManager::Awake() {
     m_inGameManager =
         CreateScreen<MainGameInGameUIManager>(m_inGameManagerPrefab, self, "m_inGameManagerPrefab");
     m_uiHeader = CreateScreen<MainGameUIHeader>(m_UIHeaderPrefab, self, "m_UIHeaderPrefab");
+#ifndef NDEBUG
+    // The debug overlays (frame rate, panel widgets) are for developers' builds only.
+    if (!m_debugManagerPrefab.path().empty()) engine::Instantiate(m_debugManagerPrefab, &self);
+#endif
 }
 
 void MainGameUIManager::Init(engine::Camera* uiCamera, Callback callbackRetry) {
@@ -105,7 +109,7 @@ void MainGameUIManager::DrawFailedResult(Callback callbackFinishFailedResult) {
 void MainGameUIManager::drawRegulation() {
     const LumoCommonDefine* define = LumoCommonDefine::instance();
     if (!define || !define->IsApproval()) return;
-    MainGamePlainScreen* menu = CreateScreen<MainGamePlainScreen>(
+    RegulationUIManager* menu = CreateScreen<RegulationUIManager>(
         m_regulationUIManagerPrefab, transform(), "m_regulationUIManagerPrefab");
     // A menu that cannot be built must not freeze the game with no way to close it.
     if (!menu) return;

@@ -6,7 +6,7 @@
 // forwards calls and switches their visibility. Main thread only.
 //
 // Creation (Awake) instantiates, in this order, the title, in-game and header templates as
-// children of the root. The debug panel's template is authored but never instantiated here.
+// children of the root, and in debug builds only the debug panel's template after them.
 #include <functional>
 
 #include "engine/assets/Template.h"
