@@ -15,8 +15,9 @@
 //   updateRotation, turns it toward its velocity at angularSpeed. A stopped or standing agent
 //   leaves the rotation alone, so a tween may turn the object meanwhile. Code that moves the
 //   object puts the agent there (as Warp) before the next move.
-// - Avoidance: an agent steers round another only while the two are on course to come within
-//   1.5 times their radii in the next 1.5 s; otherwise it walks its path. avoidanceQuality
+// - Avoidance: an agent steers round another (of those within three radii of it) only while
+//   the two are on course to come within 1.5 times their summed radii in the next 1.5 s;
+//   otherwise it walks its path. avoidanceQuality
 //   sets how many velocities it tries then, or switches the steering off. Agents never
 //   overlap (the crowd pushes touching agents apart), and of agents holding each other up
 //   for 0.3 s the one with the furthest to go walks through for a second while the others
