@@ -17,11 +17,11 @@
 //   object puts the agent there (as Warp) before the next move.
 // - Avoidance: an agent steers round another (of those within three radii of it) only while
 //   the two are on course to come within 1.5 times their summed radii in the next 1.5 s;
-//   otherwise it walks its path. avoidanceQuality
-//   sets how many velocities it tries then, or switches the steering off. Agents never
-//   overlap (the crowd pushes touching agents apart), and of agents holding each other up
-//   for 0.3 s the one with the furthest to go walks through for a second while the others
-//   are pushed aside, so that no two agents hold each other short of their ends.
+//   otherwise it walks its path. avoidanceQuality sets how many velocities it tries then, or
+//   switches the steering off. Agents never overlap (the crowd pushes touching agents apart),
+//   and of agents holding each other up for 0.3 s the one with the furthest to go walks
+//   through for a second while the others are pushed aside, so that no two agents hold each
+//   other short of their ends.
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
