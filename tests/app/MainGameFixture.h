@@ -11,6 +11,7 @@
 #include "app/MainGameUpdateManager.h"
 #include "app/WorkLumo10.h"
 #include "app/WorkMainGame.h"
+#include "GameTestEnvironment.h"
 #include "app/host/Host.h"
 #include "common/ads/LumoCommonDefine.h"
 #include "common/settings/CommonSettingsSaveData.h"
@@ -33,13 +34,6 @@ protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
     MainGameFixture() {
-        engine::Log::SetEchoToStderr(false);
-        engine::Log::ClearTail();
-        engine::Input::Reset();
-        engine::PlatformRecord::Clear();
-        tiptoe::RegisterAllTypes();
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
-        engine::AssetStore::ClearCache();
         engine::KeyValueStore::SetCurrent(std::make_unique<engine::MemoryKeyValueStore>());
         LumoCommonDefine::ResetForTests();
         CommonSettingsSaveData::LoadSaveData();
@@ -59,7 +53,6 @@ protected:
         LumoCommonDefine::ResetForTests();
         engine::KeyValueStore::SetCurrent(nullptr);
         CommonSettingsSaveData::LoadSaveData();
-        engine::Log::SetEchoToStderr(true);
     }
 
     /// The user has agreed to the current terms (or not) and opted in to tracking.
@@ -128,6 +121,7 @@ protected:
     int loadsSince(int before) const { return *m_loads - before; }
     int loads() const { return *m_loads; }
 
+    tiptoe::test::GameTestEnvironment environment;  ///< first: the runtime starts from it
     engine::Runtime rt;
 
 private:

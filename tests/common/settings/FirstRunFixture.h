@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "GameTestEnvironment.h"
 #include "app/host/Host.h"
 #include "common/ads/LumoCommonDefine.h"
 #include "common/settings/CommonSettingsSaveData.h"
@@ -34,13 +35,6 @@ protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
     FirstRunFixture() {
-        engine::Log::SetEchoToStderr(false);
-        engine::Log::ClearTail();
-        engine::Input::Reset();
-        engine::PlatformRecord::Clear();
-        tiptoe::RegisterAllTypes();
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
-        engine::AssetStore::ClearCache();
         auto store = std::make_unique<engine::MemoryKeyValueStore>();
         this->store = store.get();
         engine::KeyValueStore::SetCurrent(std::move(store));
@@ -60,7 +54,6 @@ protected:
         engine::KeyValueStore::SetCurrent(nullptr);
         engine::SystemServices::SetCurrent(nullptr);
         CommonSettingsSaveData::LoadSaveData();
-        engine::Log::SetEchoToStderr(true);
     }
 
     /// The headless clock reads this UTC moment (the zone is UTC).
@@ -119,6 +112,7 @@ protected:
     int StoredInt(std::string_view key) const { return store->GetInt(key, -999); }
     std::string StoredString(std::string_view key) const { return store->GetString(key, "<none>"); }
 
+    tiptoe::test::GameTestEnvironment environment;  ///< first: the runtime starts from it
     engine::Runtime rt;
     engine::MemoryKeyValueStore* store = nullptr;        ///< owned by KeyValueStore::Current()
     engine::HeadlessSystemServices* system = nullptr;   ///< owned by SystemServices::Current()

@@ -9,6 +9,7 @@
 
 #include "app/WorkLumo10.h"
 #include "app/WorkMainGame.h"
+#include "GameTestEnvironment.h"
 #include "app/host/Host.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Template.h"
@@ -27,22 +28,10 @@ protected:
     static constexpr float kStep = 1.0f / 60.0f;
 
     WorldFixture() {
-        engine::Log::SetEchoToStderr(false);
-        engine::Log::ClearTail();
-        engine::Input::Reset();
-        engine::PlatformRecord::Clear();
-        tiptoe::RegisterAllTypes();
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
-        engine::AssetStore::ClearCache();
         WorkMainGame::Init();
         WorkLumo10::SetStageNo(0);
     }
-    ~WorldFixture() override {
-        WorkMainGame::Init();
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
-        engine::AssetStore::ClearCache();
-        engine::Log::SetEchoToStderr(true);
-    }
+    ~WorldFixture() override { WorkMainGame::Init(); }
 
     /// Switches to an asset folder of the test's own, a copy of the bundled one; WriteAsset
     /// then adds or replaces files in it.
@@ -79,6 +68,7 @@ protected:
     /// Whole frames of `dt` for `seconds`.
     void RunFor(float seconds, float dt = kStep) { Run(static_cast<int>(seconds / dt + 0.5f), dt); }
 
+    tiptoe::test::GameTestEnvironment environment;  ///< first: the runtime starts from it
     engine::test::ScratchDir scratch;
     engine::Runtime rt;
 };
