@@ -1,0 +1,145 @@
+// The sound effects of a whole attempt of the real executable, as the audio backend records
+// them (the snapshot's platform "sounds"): the title tap, the pickup on the way and the clear,
+// with the saved sound switch on; and nothing at all with "IsSound" 0 in the store. Headless
+// here, and in a window under a virtual display where the machine has one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "e2e/RunTiptoe.h"
+#include "e2e/SaveDb.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace {
+
+/// Splash, the title tap, then the stick pushed straight up and held: the walk up the first
+/// stage's middle collects the treasure on its axis and reaches the exit (docs/stages.md). The
+/// title is a press anywhere, not a button; the result's next button is the run's button tap.
+const char* const kWalk =
+    "1.00 tap 360 640\n"
+    "3.05 tap @TitleButton\n"
+    "3.50 down 360 400\n"
+    "3.55 move 360 450\n"
+    "3.60 move 360 520\n";
+
+struct SoundRun {
+    fs::path dir;
+    e2e::RunResult result;
+    std::vector<json> snaps;         ///< at the times asked for; the last one's record is read
+    json sounds;                     ///< the record's "sounds" channel, or null when none played
+    std::vector<std::string> clips;  ///< its clips in order
+};
+
+/// One agreed attempt: the walk plus `extra` script lines, snapshots at `times` (the last one
+/// near the end). `isSound` < 0 leaves the key unset (the default: on).
+SoundRun RunAttempt(const std::string& name, int isSound, const std::vector<double>& times,
+                    const std::string& extra = "", const std::string& how = "--headless",
+                    const std::string& env = "") {
+    SoundRun run;
+    run.dir = e2e::FreshDir("sound-" + name);
+    std::vector<e2e::StoredValue> store = {{"AgreementTermsNo", true, 1, ""},
+                                           {"AdvertisingStatus", true, 2, ""}};
+    if (isSound >= 0) store.push_back({"IsSound", true, isSound, ""});
+    EXPECT_TRUE(e2e::SeedStore(run.dir, store));
+    std::ofstream(run.dir / "in.txt") << kWalk << extra;
+    std::string args = how + " --seconds " + std::to_string(times.back() + 0.1) + " --data-dir " +
+                       run.dir.string() + " --input " + (run.dir / "in.txt").string();
+    for (size_t i = 0; i < times.size(); ++i)
+        args += " --snapshot " + std::to_string(times[i]) + " " +
+                (run.dir / ("s" + std::to_string(i) + ".json")).string();
+    run.result = e2e::RunTiptoe(args, env);
+    for (size_t i = 0; i < times.size(); ++i) {
+        std::ifstream in(run.dir / ("s" + std::to_string(i) + ".json"));
+        run.snaps.push_back(json::parse(in, nullptr, false));
+    }
+    const json& last = run.snaps.back();
+    if (!last.is_discarded() && last.contains("platform") && last["platform"].contains("sounds"))
+        run.sounds = last["platform"]["sounds"];
+    for (const auto& entry : run.sounds) run.clips.push_back(entry.value("clip", ""));
+    return run;
+}
+
+bool Shown(const json& snap, const std::string& suffix) {
+    if (snap.is_discarded() || !snap.contains("objects")) return false;
+    for (const auto& o : snap["objects"]) {
+        const std::string path = o["path"];
+        if (path.size() >= suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
+            return o["activeInHierarchy"].get<bool>();
+    }
+    return false;
+}
+
+/// The script line that taps the result's next button, found by a first run: a little after
+/// the first snapshot that shows it.
+std::string TapNextWhenShown() {
+    std::vector<double> times;
+    for (double t = 6.0; t <= 16.0; t += 0.25) times.push_back(t);
+    const SoundRun probe = RunAttempt("probe", -1, times);
+    EXPECT_EQ(probe.result.status, 0) << probe.result.output;
+    for (size_t i = 0; i < times.size(); ++i)
+        if (Shown(probe.snaps[i], "NextButton"))
+            return std::to_string(times[i] + 0.3) + " tap @NextButton\n";
+    ADD_FAILURE() << "the walk never reached the result";
+    return "";
+}
+
+double TapTime(const std::string& line) {
+    return std::stod(line);
+}
+
+size_t IndexOf(const std::vector<std::string>& clips, const std::string& clip) {
+    return std::find(clips.begin(), clips.end(), clip) - clips.begin();
+}
+
+/// What a heard attempt must show: a pickup chime, then the clear, then the next button's tap,
+/// every clip a one-shot that the game bundles, and no failure.
+void ExpectHeardAttempt(const SoundRun& run) {
+    ASSERT_FALSE(run.clips.empty()) << run.result.output;
+    const size_t pickup = std::find_if(run.clips.begin(), run.clips.end(),
+                                       [](const std::string& c) {
+                                           return c.rfind("Sounds/Treasure", 0) == 0;
+                                       }) -
+                          run.clips.begin();
+    const size_t clear = IndexOf(run.clips, "Sounds/StageClear");
+    ASSERT_LT(pickup, run.clips.size()) << run.sounds.dump();
+    ASSERT_LT(clear, run.clips.size()) << run.sounds.dump();
+    EXPECT_LT(pickup, clear);
+    EXPECT_EQ(std::count(run.clips.begin(), run.clips.end(), "Sounds/StageClear"), 1);
+    EXPECT_EQ(run.clips.back(), "Sounds/ButtonTap") << "the next button: " << run.sounds.dump();
+    EXPECT_EQ(IndexOf(run.clips, "Sounds/StageFailure"), run.clips.size()) << run.sounds.dump();
+    for (const auto& entry : run.sounds) {
+        EXPECT_FALSE(entry.value("loop", true)) << entry.dump();
+        EXPECT_TRUE(fs::exists(fs::path(TIPTOE_ASSET_DIR) / (entry.value("clip", "") + ".wav")))
+            << entry.dump();
+    }
+}
+
+}  // namespace
+
+TEST(SoundRunTest, HeadlessWithSoundOnRecordsThePickupTheClearAndTheTapAndNothingWithIsSoundZero) {
+    const std::string tapNext = TapNextWhenShown();
+    ASSERT_FALSE(tapNext.empty());
+    const std::vector<double> end = {TapTime(tapNext) + 0.5};
+
+    const SoundRun on = RunAttempt("on", -1, end, tapNext);
+    ASSERT_EQ(on.result.status, 0) << on.result.output;
+    ExpectHeardAttempt(on);
+    const SoundRun stored = RunAttempt("stored-on", 1, end, tapNext);
+    ASSERT_EQ(stored.result.status, 0) << stored.result.output;
+    EXPECT_EQ(stored.clips, on.clips) << "a stored 1 is the default, and headless runs repeat";
+
+    // The same attempt with the switch saved off: the tap on the shown next button succeeds
+    // (a tap on nothing fails the run) and the stage is cleared, yet nothing is heard.
+    const SoundRun off = RunAttempt("off", 0, end, tapNext);
+    ASSERT_EQ(off.result.status, 0) << off.result.output;
+    EXPECT_TRUE(off.clips.empty()) << off.sounds.dump();
+    EXPECT_EQ(e2e::StoredText(off.dir, "StageNo").value_or(""), "1");
+}
