@@ -6,8 +6,6 @@
 // run and every later check is placed by frames around it.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "e2e/RunTiptoe.h"
+#include "e2e/SaveDb.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -40,32 +39,13 @@ const char* const kWalkScript =
 void WriteAgreedStore(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open((dir / "save.db").c_str(), &db), SQLITE_OK);
-    const char* sql =
-        "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL CHECK (type IN "
-        "('int','string')), value NOT NULL);"
-        "INSERT INTO prefs VALUES ('AgreementTermsNo', 'int', 1);"
-        "INSERT INTO prefs VALUES ('AdvertisingStatus', 'int', 2);";
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(db);
+    ASSERT_TRUE(e2e::SeedStore(dir, {{"AgreementTermsNo", true, 1}, {"AdvertisingStatus", true, 2}}));
 }
 
 /// The integer stored under `key`, or nullopt.
 std::optional<int> StoredInt(const fs::path& dir, const char* key) {
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2((dir / "save.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    sqlite3_stmt* st = nullptr;
-    std::optional<int> value;
-    if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?", -1, &st, nullptr) ==
-        SQLITE_OK) {
-        sqlite3_bind_text(st, 1, key, -1, SQLITE_STATIC);
-        if (sqlite3_step(st) == SQLITE_ROW) value = sqlite3_column_int(st, 0);
-    }
-    sqlite3_finalize(st);
-    sqlite3_close(db);
-    return value;
+    const auto text = e2e::StoredText(dir, key);
+    return text ? std::optional<int>(std::stoi(*text)) : std::nullopt;
 }
 
 /// One run: the walk script (unless `walk` is false) plus `extra` lines, snapshots at `times`;
