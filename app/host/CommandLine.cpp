@@ -46,6 +46,9 @@ std::string HelpText() {
            "  --screenshot S FILE        write a PNG of the frame at S seconds (repeatable)\n"
            "  --window WxH               window size (default 450x800)\n"
            "  --show-ad KIND S           request an interstitial or rewarded ad at S seconds\n"
+           "  --autopilot                play the stage by itself and print the outcome as one "
+           "line\n"
+           "  --stage N                  play catalogue row N (stores N as the stage number)\n"
            "  --help | --version\n"
            "environment: TIPTOE_ASSETS=DIR takes the assets from DIR instead of the installed "
            "ones\n";
@@ -110,6 +113,18 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             }
             o.showAdKind = args[i + 1];
             i += 2;
+        } else if (a == "--autopilot") {
+            o.autopilot = true;
+        } else if (a == "--stage") {
+            if (!need(i, 1)) return std::nullopt;
+            const std::string& v = args[++i];
+            char* end = nullptr;
+            const long n = std::strtol(v.c_str(), &end, 10);
+            if (v.empty() || *end || n < 0 || n > 2147483647L) {
+                error = "tiptoe: --stage expects a stage number from 0, got '" + v + "'";
+                return std::nullopt;
+            }
+            o.stage = static_cast<int32_t>(n);
         } else if (a == "--window") {
             if (!need(i, 1)) return std::nullopt;
             if (!ParseSize(args[++i], o.windowWidth, o.windowHeight)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The tiptoe command line. It only chooses the host's backends and automation; the game's own
 // configuration stays authored data.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,8 @@ struct HostOptions {
     double showAdAt = 0.0;   ///< --show-ad: real seconds since start
     int windowWidth = 450;
     int windowHeight = 800;
+    bool autopilot = false;         ///< --autopilot: the game plays the stage by itself
+    std::optional<int32_t> stage;  ///< --stage N: start as if N stages were cleared (row N)
     bool showHelp = false;
     bool showVersion = false;
 };

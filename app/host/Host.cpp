@@ -1,5 +1,6 @@
 #include "app/host/Host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 #include "common/ads/AdServices.h"
+#include "common/settings/SaveKeys.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
 #include "engine/assets/AssetFile.h"
@@ -34,11 +36,15 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
 #include "engine/web/HtmlWebView.h"
+#include "game/autopilot/Autopilot.h"
 
 namespace tiptoe {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
+/// Seconds an autopilot run lasts at most without --seconds: the splash, the title and its
+/// limit of play, with room to spare.
+constexpr double kAutopilotSeconds = 100.0;
 
 /// Seconds since `start` on the real clock.
 double Since(std::chrono::steady_clock::time_point start) {
@@ -78,6 +84,7 @@ double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEven
     for (const auto& s : o.snapshots) last = std::max(last, s.seconds);
     for (const auto& s : o.screenshots) last = std::max(last, s.seconds);
     if (!script.empty()) last = std::max(last, script.back().seconds);
+    if (o.autopilot) return std::max(last + 1.0, kAutopilotSeconds);
     return last > 0.0 ? last + 1.0 : 10.0;
 }
 
@@ -125,6 +132,11 @@ int RunHost(const std::vector<std::string>& args) {
         script = std::move(*events);
     }
 
+    if (o.autopilot && !o.inputScript.empty()) {
+        std::fprintf(stderr, "tiptoe: --autopilot plays by itself; drop --input\n");
+        return 2;
+    }
+
     std::optional<PlatformSettings> platform;
     if (!o.platformFile.empty()) {
         if (!o.headless) {
@@ -162,6 +174,7 @@ int RunHost(const std::vector<std::string>& args) {
     // cannot be opened otherwise runs in memory (the store itself says so in the log).
     const std::filesystem::path dataDir = ResolveDataDir(o);
     engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(dataDir / "save.db"));
+    if (o.stage) engine::KeyValueStore::Current().SetInt(SaveKeys::kStageNo, *o.stage);
 
     // Backends: a window when playing; headless runs draw only when a screenshot is asked for,
     // on SDL's offscreen driver. Clock, clipboard, rumble and sound are the desktop's when playing
@@ -211,6 +224,8 @@ int RunHost(const std::vector<std::string>& args) {
                                  return engine::TapPointForObject(name, point, err);
                              });
     TimedOutputs snapshots(o.snapshots), screenshots(o.screenshots);
+    std::optional<Autopilot> autopilot;
+    if (o.autopilot) autopilot.emplace(kAutopilotSeconds - 10.0);
     const std::optional<double> limit = o.headless ? std::optional<double>(seconds) : o.seconds;
     auto lastFrame = std::chrono::steady_clock::now();
     int status = 0;
@@ -231,6 +246,7 @@ int RunHost(const std::vector<std::string>& args) {
             status = 1;
             break;
         }
+        if (autopilot) autopilot->BeforeFrame(frameEnd);
         if (window.isOpen()) window.BeginFrame();
         runtime.RunFrame(static_cast<float>(step));
         if (window.isOpen()) window.EndFrame();
@@ -250,6 +266,27 @@ int RunHost(const std::vector<std::string>& args) {
                 now, [&](const std::string& f) { return engine::SaveScreenshot(window, f); }))
             status = 1;
         if (window.isOpen()) window.Present();
+        // The outcome is printed once; the run goes on only for the snapshots still asked for.
+        if (autopilot && autopilot->report()) {
+            const bool pending =
+                std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
+                    snapshots.done.end() ||
+                std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
+                    screenshots.done.end();
+            if (!pending) break;
+        }
+    }
+    if (autopilot) {
+        if (!autopilot->report()) {  // the run's time ran out first
+            AutopilotReport late;
+            late.reason = "timeout";
+            std::printf("%s\n", late.Line().c_str());
+            status = status ? status : 1;
+        } else {
+            std::printf("%s\n", autopilot->report()->Line().c_str());
+            if (!autopilot->report()->cleared) status = status ? status : 1;
+        }
+        std::fflush(stdout);
     }
     engine::KeyValueStore::Current().Save();
     engine::Audio::SetBackend(nullptr);  // closes the sound device while SDL is still up

@@ -1,4 +1,4 @@
-// Guards in the real executable, on the guard test stage (catalogue row 1): a walk into two
+// Guards in the real executable, on the guard test stage (row 1 of a test catalogue): a walk into two
 // guards' view that stays there fails the stage; one that slips out of the view in time is not
 // caught and reaches the exit.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
+#include "e2e/TestCatalogue.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -44,7 +45,8 @@ GuardRun RunGuardStage(const std::string& name, const std::string& script, doubl
     for (size_t i = 0; i < times.size(); ++i)
         args += " --snapshot " + std::to_string(times[i]) + " " +
                 (run.dir / ("s" + std::to_string(i) + ".json")).string();
-    run.result = e2e::RunTiptoe(args);
+    run.result = e2e::RunTiptoe(
+        args, e2e::AssetsWithCatalogue(run.dir, {"Stages/TestStage", "Stages/GuardTestStage"}));
     for (size_t i = 0; i < times.size(); ++i) {
         std::ifstream in(run.dir / ("s" + std::to_string(i) + ".json"));
         run.snaps.push_back(json::parse(in, nullptr, false));
