@@ -10,6 +10,7 @@
 #include <map>
 
 #include "engine/core/Log.h"
+#include "engine/platform/PlatformRecord.h"
 
 namespace engine {
 
@@ -111,6 +112,8 @@ bool SdlMixerAudio::Start(AudioVoice voice, const std::string& clip, bool loop, 
     m.owner[size_t(channel)] = voice;
     m.channelOf[voice] = channel;
     std::erase_if(m.channelOf, [&](const auto& e) { return m.owner[size_t(e.second)] != e.first; });
+    // As the headless backend does: a windowed run's snapshot lists what the device played.
+    PlatformRecord::Note("sounds", {{"clip", clip}, {"loop", loop}});
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The desktop audio backend: SDL_mixer on the system's default sound device, 44.1 kHz stereo,
 // WAV and OGG clips decoded once into memory, one mixer channel per voice. With no device (a
-// server, a container, a broken sound setup) one log line says so and nothing ever plays.
+// server, a container, a broken sound setup) one log line says so and nothing ever plays. Each
+// voice that starts on the device is noted in the platform record's "sounds" channel as
+// {clip, loop}, like the headless backend's plays, so a windowed run shows what it sounded.
 #include <memory>
 
 #include "engine/audio/Audio.h"

@@ -1,7 +1,7 @@
 // The sound effects of a whole attempt of the real executable, as the audio backend records
 // them (the snapshot's platform "sounds"): the title tap, the pickup on the way and the clear,
-// with the saved sound switch on; and nothing at all with "IsSound" 0 in the store. Headless
-// here, and in a window under a virtual display where the machine has one.
+// with the saved sound switch on; and nothing at all with "IsSound" 0 in the store. Headless,
+// and in a window under a virtual display where the machine has xvfb-run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -99,9 +99,9 @@ size_t IndexOf(const std::vector<std::string>& clips, const std::string& clip) {
     return std::find(clips.begin(), clips.end(), clip) - clips.begin();
 }
 
-/// What a heard attempt must show: a pickup chime, then the clear, then the next button's tap,
-/// every clip a one-shot that the game bundles, and no failure.
-void ExpectHeardAttempt(const SoundRun& run) {
+/// What a heard attempt must show: a pickup chime, then the clear (then the next button's tap
+/// when it was tapped), every clip a one-shot that the game bundles, and no failure.
+void ExpectHeardAttempt(const SoundRun& run, bool tappedNext = true) {
     ASSERT_FALSE(run.clips.empty()) << run.result.output;
     const size_t pickup = std::find_if(run.clips.begin(), run.clips.end(),
                                        [](const std::string& c) {
@@ -113,7 +113,8 @@ void ExpectHeardAttempt(const SoundRun& run) {
     ASSERT_LT(clear, run.clips.size()) << run.sounds.dump();
     EXPECT_LT(pickup, clear);
     EXPECT_EQ(std::count(run.clips.begin(), run.clips.end(), "Sounds/StageClear"), 1);
-    EXPECT_EQ(run.clips.back(), "Sounds/ButtonTap") << "the next button: " << run.sounds.dump();
+    if (tappedNext)
+        EXPECT_EQ(run.clips.back(), "Sounds/ButtonTap") << "the next button: " << run.sounds.dump();
     EXPECT_EQ(IndexOf(run.clips, "Sounds/StageFailure"), run.clips.size()) << run.sounds.dump();
     for (const auto& entry : run.sounds) {
         EXPECT_FALSE(entry.value("loop", true)) << entry.dump();
@@ -139,6 +140,23 @@ TEST(SoundRunTest, HeadlessWithSoundOnRecordsThePickupTheClearAndTheTapAndNothin
     // The same attempt with the switch saved off: the tap on the shown next button succeeds
     // (a tap on nothing fails the run) and the stage is cleared, yet nothing is heard.
     const SoundRun off = RunAttempt("off", 0, end, tapNext);
+    ASSERT_EQ(off.result.status, 0) << off.result.output;
+    EXPECT_TRUE(off.clips.empty()) << off.sounds.dump();
+    EXPECT_EQ(e2e::StoredText(off.dir, "StageNo").value_or(""), "1");
+}
+
+// The same in a window on the desktop backend, which plays through SDL_mixer on SDL's silent
+// "dummy" sound device and notes what it starts. Windowed frames follow the wall clock, so the
+// check leaves the next button out (its moment is not exact) and reads the record at the end.
+TEST(SoundRunTest, InAWindowUnderAVirtualDisplayTheDeviceRecordsTheEffectsUnlessIsSoundIsZero) {
+    if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string window = "--window 360x640";
+    const std::string env = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x900x24'";
+    const SoundRun on = RunAttempt("window-on", -1, {14.0}, "", window, env);
+    ASSERT_EQ(on.result.status, 0) << on.result.output;
+    EXPECT_EQ(on.result.output.find("no sound device"), std::string::npos) << on.result.output;
+    ExpectHeardAttempt(on, false);
+    const SoundRun off = RunAttempt("window-off", 0, {14.0}, "", window, env);
     ASSERT_EQ(off.result.status, 0) << off.result.output;
     EXPECT_TRUE(off.clips.empty()) << off.sounds.dump();
     EXPECT_EQ(e2e::StoredText(off.dir, "StageNo").value_or(""), "1");
