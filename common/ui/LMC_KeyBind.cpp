@@ -5,9 +5,11 @@
 #include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UISystem.h"
 
 void LMC_KeyBind::Reflect(engine::Reflector& r) {
     Behaviour::Reflect(r);
@@ -26,6 +28,12 @@ void LMC_KeyBind::Reflect(engine::Reflector& r) {
     }
 }
 
+void LMC_KeyBind::SetBinding(engine::Button* target, engine::Key key) {
+    _targetButton = target;
+    _bindKey = key;
+    _pointerEventData.reset();
+}
+
 void LMC_KeyBind::Awake() {
     if (!_targetButton.get()) _targetButton = gameObject().GetComponent<engine::Button>();
 }
@@ -35,6 +43,9 @@ void LMC_KeyBind::Update() {
     engine::Button* button = _targetButton.get();
     if (engine::Input::GetKeyDown(_bindKey)) {
         _pointerEventData.emplace();
+        // The rectangle as of now: a button shown this frame has not been laid out yet.
+        if (engine::UISystem* ui = engine::Runtime::Current().Find<engine::UISystem>())
+            ui->UpdateLayout();
         auto* rect = button ? button->gameObject().GetComponent<engine::RectTransform>() : nullptr;
         engine::Vec2 centre{0.0f};
         if (!rect || !rect->ScreenCenter(centre)) return;  // not on screen: nothing to press

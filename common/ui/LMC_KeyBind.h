@@ -26,6 +26,9 @@ class Button;
 class LMC_KeyBind : public engine::Behaviour {
     ENGINE_COMPONENT(LMC_KeyBind)
 public:
+    /// What the design authors, for screens built in code.
+    void SetBinding(engine::Button* target, engine::Key key);
+
     engine::Button* targetButton() const { return _targetButton.get(); }
     engine::Key bindKey() const { return _bindKey; }
     /// True between a recorded press and its release.

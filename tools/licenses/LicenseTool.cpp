@@ -194,6 +194,7 @@ ordered_json Page(const std::string& notices) {
                             {"components",
                              {Rect({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5, 1}),
                               Label(notices, 24, false, true, "UpperLeft"),
+                              {{"type", "LMC_ChangeTitle"}},
                               {{"type", "ContentSizeFitter"},
                                {"horizontalFit", "Unconstrained"},
                                {"verticalFit", "PreferredSize"}}}}};
@@ -241,7 +242,7 @@ ordered_json Page(const std::string& notices) {
 
 int WritePage(const fs::path& outDir) {
     std::string notices =
-        "Tiptoe Tycoon is built on the free software below. Each entry names its licence; the "
+        "[[Title]] is built on the free software below. Each entry names its licence; the "
         "full texts come with the packages named.\n\n";
     for (const Shipped& s : kShipped) {
         std::string error;

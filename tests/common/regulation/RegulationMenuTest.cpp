@@ -1,0 +1,99 @@
+// The settings menu's template on its own, with a memory store: what opening a page writes (and
+// must not write), and the opt-in switch of a user who has no choice.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "common/regulation/RegulationUIManager.h"
+#include "common/settings/FirstRunFixture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+
+namespace {
+
+using Save = CommonSettingsSaveData;
+using Status = CommonSettingsSaveData::AdvertisingStatus;
+
+class RegulationMenuTest : public firstrun::FirstRunFixture {
+protected:
+    RegulationUIManager& OpenMenu(int page) {
+        engine::GameObject* root = engine::Instantiate("Templates/LumoCommon/RegulationMenu");
+        EXPECT_NE(root, nullptr) << LogText();
+        menuRoot = root;
+        RegulationUIManager* menu = root->GetComponent<RegulationUIManager>();
+        menu->Play([this] { ++finished; });
+        if (page != 0) menu->OpenAnotherPage(page);
+        Run(2);
+        return *menu;
+    }
+    template <class T>
+    T* InMenu(const std::string& path) {
+        engine::Transform* t = menuRoot.get() ? menuRoot->transform().Find(path) : nullptr;
+        return t ? t->gameObject().GetComponent<T>() : nullptr;
+    }
+    engine::Ref<engine::GameObject> menuRoot;
+};
+
+}  // namespace
+
+TEST_F(RegulationMenuTest, OpeningThePagesWritesNoKey) {
+    Save::s_advertisingStatus = Status::OptOut;
+    Save::s_isSound = false;
+    RegulationUIManager& menu = OpenMenu(0);
+    menu.OpenAnotherPage(2);
+    Run(1);
+    menu.OpenAnotherPage(1);
+    Run(1);
+    for (const char* key : {"IsSound", "IsVibration", "AdvertisingStatus", "AdId"})
+        EXPECT_EQ(StoredInt(key), -999) << key;
+    EXPECT_FALSE(InMenu<engine::Toggle>("Pages/Top/SoundToggle")->isOn());
+    EXPECT_FALSE(InMenu<engine::Toggle>("Pages/PrivacySetting/OptInToggle")->isOn());
+}
+
+TEST_F(RegulationMenuTest, ADisallowedUsersOptInSwitchNeverChangesTheStatus) {
+    // The entry is hidden for them; the page itself still refuses, whatever reaches the switch.
+    Save::s_advertisingStatus = Status::Disallowed;
+    OpenMenu(2);
+    engine::Toggle* optin = InMenu<engine::Toggle>("Pages/PrivacySetting/OptInToggle");
+    ASSERT_NE(optin, nullptr);
+    EXPECT_FALSE(optin->isOn());
+    optin->SetIsOn(true);
+    optin->SetIsOn(false);
+    EXPECT_EQ(Save::s_advertisingStatus, Status::Disallowed);
+    EXPECT_EQ(StoredInt("AdvertisingStatus"), -999);
+    EXPECT_FALSE(optin->isOn());
+    EXPECT_TRUE(
+        Logged("RegulationUIPrivacySettingPage: advertising is disallowed for this user; "
+               "the opt-in switch changes nothing"))
+        << LogText();
+}
+
+TEST_F(RegulationMenuTest, AnOptedInUserWithoutAnIdentifierIsAskedForItEachOpening) {
+    Save::s_advertisingStatus = Status::OptIn;
+    Save::s_adId.clear();
+    // The client has no identifier yet: label and copy button stay hidden, nothing is stored.
+    OpenMenu(2);
+    EXPECT_FALSE(InMenu<engine::Text>("Pages/PrivacySetting/AdjustId")->gameObject().activeSelf());
+    EXPECT_FALSE(
+        InMenu<engine::Button>("Pages/PrivacySetting/CopyButton")->gameObject().activeSelf());
+    engine::Destroy(*menuRoot.get());
+    Run(1);
+
+    auto& sdk = static_cast<engine::HeadlessAttributionSdk&>(engine::AttributionSdk::Current());
+    sdk.Start({});
+    OpenMenu(2);
+    const std::string id = sdk.DeviceId();
+    ASSERT_FALSE(id.empty());
+    EXPECT_EQ(InMenu<engine::Text>("Pages/PrivacySetting/AdjustId")->text(), id);
+    EXPECT_EQ(StoredString("AdId"), id);
+    EXPECT_TRUE(Logged("Attribution device identifier: '" + id + "'")) << LogText();
+}
+
+TEST_F(RegulationMenuTest, CloseInvokesTheCallbackOnceAndDestroysTheMenu) {
+    RegulationUIManager& menu = OpenMenu(0);
+    menu.CloseRegulationUI();
+    Run(1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(menuRoot.get(), nullptr);
+}
