@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/MainGameFixture.h"
+#include "common/regulation/RegulationUIManager.h"
 #include "common/settings/UserInitialSettingsManager.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/player/MainGamePlayer.h"
-#include "game/ui/MainGamePlainScreen.h"
 #include "game/ui/MainGameUIHeader.h"
 
 using namespace flowtest;
@@ -115,18 +115,19 @@ TEST_F(MainGameSequenceTest, SettingsButtonOpensNothingBeforeAnAgreement) {
     TapName("SystemButton");
     Run(1);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_FALSE(Find(kUI + "/Menu"));
+    EXPECT_FALSE(Find(kUI + "/RegulationMenu"));
 }
 
 // With an agreement the menu pauses scaled time until its finish callback; unscaled delayed
-// calls run on meanwhile. Escape is the same press while the button is shown and uncovered.
+// calls run on meanwhile. Escape is the same press as a tap on whichever of the settings button
+// and the menu's close button is shown and uncovered.
 TEST_F(MainGameSequenceTest, SettingsMenuHoldsTheTimeScaleAtZeroUntilItCloses) {
     SetAgreed(true);
     LoadMainGame();
     StartPlay();
     TapName("SystemButton");
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
-    ASSERT_TRUE(Find(kUI + "/Menu"));
+    ASSERT_TRUE(Find(kUI + "/RegulationMenu"));
     bool unscaledRan = false;
     engine::Tween::DelayedCall(
         0.1f, [&unscaledRan] { unscaledRan = true; }, true);
@@ -134,26 +135,29 @@ TEST_F(MainGameSequenceTest, SettingsMenuHoldsTheTimeScaleAtZeroUntilItCloses) {
     RunFor(0.5f);
     EXPECT_TRUE(unscaledRan);
     EXPECT_EQ(WorkMainGame::s_player->transform().position(), at);
-    // The menu covers the header: Escape opens no second menu.
-    engine::Input::KeyDown(engine::Key::Escape);
-    Run(1);
-    engine::Input::KeyUp(engine::Key::Escape);
-    engine::Input::BeginFrame();
-    Run(1);
-    std::vector<MainGamePlainScreen*> menus;
+    // The menu covers the header: Escape closes the menu and opens no second one.
+    const auto pressEscape = [this] {
+        engine::Input::BeginFrame();
+        engine::Input::KeyDown(engine::Key::Escape);
+        Run(1);
+        engine::Input::BeginFrame();
+        engine::Input::KeyUp(engine::Key::Escape);
+        Run(1);
+        engine::Input::BeginFrame();
+    };
+    pressEscape();
+    std::vector<RegulationUIManager*> menus;
     Find(kUI)->GetComponentsInChildren(menus);
-    EXPECT_EQ(menus.size(), 1u);
+    EXPECT_TRUE(menus.empty());
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
+
+    pressEscape();
+    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
+    EXPECT_TRUE(Find(kUI + "/RegulationMenu"));
     TapName("MenuCloseButton");
     Run(1);
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 1.0f);
-    EXPECT_FALSE(Find(kUI + "/Menu"));
-
-    engine::Input::KeyDown(engine::Key::Escape);
-    Run(1);
-    engine::Input::KeyUp(engine::Key::Escape);
-    engine::Input::BeginFrame();
-    EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
-    EXPECT_TRUE(Find(kUI + "/Menu"));
+    EXPECT_FALSE(Find(kUI + "/RegulationMenu"));
 }
 
 // A press on the settings button while the title takes taps also starts play; the menu opens

@@ -201,7 +201,7 @@ ordered_json Page(const std::string& notices) {
     ordered_json scroll = {
         {"name", "Scroll"},
         {"components",
-         {Rect({0, 0}, {1, 1}, {0, 70}, {-60, -300}),
+         {Rect({0, 0}, {1, 1}, {0, 40}, {-60, -340}),
           Frame("#FFFFFF"),
           {{"type", "ScrollRect"},
            {"content", "Scroll/Viewport/Content"},
