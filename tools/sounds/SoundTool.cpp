@@ -148,7 +148,9 @@ public:
             bytes.push_back(static_cast<uint8_t>(v));
             bytes.push_back(static_cast<uint8_t>(v >> 8));
         };
-        auto tag = [&bytes](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+        auto tag = [&bytes](const char* t) {
+            for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(t[i]));
+        };
         const uint32_t dataSize = static_cast<uint32_t>(m_samples.size() * 2);
         tag("RIFF");
         u32(36 + dataSize);
