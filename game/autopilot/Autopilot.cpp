@@ -19,6 +19,7 @@
 #include "game/guards/MainGameEnemySearchZone.h"
 #include "game/player/MainGamePlayer.h"
 #include "game/stage/MainGameGoal.h"
+#include "game/stage/MainGameStageDefine.h"
 #include "game/stage/MainGameTreasure.h"
 
 namespace tiptoe {
@@ -106,7 +107,7 @@ void Autopilot::finish(bool cleared, const std::string& reason, const MainGamePl
     r.points = player ? player->hp() : 0;
     r.catches = static_cast<int>(m_catchers.size());
     r.treasureCount = std::max(m_treasureCount, 0);
-    r.stageRow = WorkLumo10::stageNo();
+    r.stageRow = m_stageRow;
     if (player) {
         std::vector<MainGameTreasure*> all;
         player->transform().parent()->gameObject().GetComponentsInChildren(all, true);
@@ -120,64 +121,133 @@ void Autopilot::finish(bool cleared, const std::string& reason, const MainGamePl
     m_report = r;
 }
 
-void Autopilot::updateZones(engine::GameObject& stage, double now) {
+void Autopilot::updateGuards(engine::GameObject& stage, double now) {
     std::vector<MainGameEnemy*> guards;
     stage.GetComponentsInChildren(guards);
-    const float dt = m_lastFrame >= 0.0 ? static_cast<float>(now - m_lastFrame) : 0.0f;
     for (MainGameEnemy* guard : guards) {
-        if (guard->state() == MainGameEnemy::State::Attack)
-            m_catchers.insert(guard->gameObject().instanceId());
+        const int64_t id = guard->gameObject().instanceId();
+        if (guard->state() == MainGameEnemy::State::Attack) m_catchers.insert(id);
+        GuardTrack& track = m_guards[id];
+        const engine::Transform& gt = guard->transform();
+        track.position = XZ(gt.position());
+        const Vec2 forward = XZ(gt.forward());
+        if (glm::length(forward) > 1e-4f) track.heading = Heading(forward);
+        const auto state = guard->state();
+        track.calm = state == MainGameEnemy::State::Non || state == MainGameEnemy::State::Patrol;
+        track.walking = state == MainGameEnemy::State::Patrol;
+        if (track.steps.empty())
+            for (const auto& info : guard->movementPatterns()) {
+                Step step;
+                step.pattern = static_cast<int>(info.pattern);
+                if (info.patrolPoint) step.point = XZ(info.patrolPoint->transform().position());
+                step.value1 = info.value1;
+                step.value2 = info.value2;
+                track.steps.push_back(step);
+            }
+        if (guard->movementPatternNo() != track.step) {
+            track.step = guard->movementPatternNo();
+            track.stepSince = now;
+        }
+        track.zoneShown = false;
         std::vector<MainGameEnemySearchZone*> zones;
         guard->gameObject().GetComponentsInChildren(zones);  // none while its zones are hidden
         for (MainGameEnemySearchZone* zone : zones) {
             auto* box = zone->gameObject().GetComponent<engine::BoxCollider>();
             if (!box || !box->enabled()) continue;
-            const engine::Transform& gt = guard->transform();
             const engine::Transform& zt = zone->gameObject().transform();
-            const Vec2 g = XZ(gt.position());
-            const Vec2 forward = glm::normalize(XZ(zt.forward()) + Vec2(1e-6f, 0.0f));
-            const Vec2 right(forward.y, -forward.x);
-            const Vec3 centre = zt.TransformPoint(box->center());
+            const Vec2 zf = glm::normalize(XZ(zt.forward()) + Vec2(1e-6f, 0.0f));
+            const Vec2 zr(zf.y, -zf.x);
             const Vec3 scale = zt.lossyScale();
-            ZoneTrack& track = m_zones[zone->gameObject().instanceId()];
-            const float heading = Heading(forward);
-            if (track.seen >= 0.0 && dt > 0.0f) {
-                // Smoothed, so that one frame's jitter in a turn does not swing the forecast.
-                const Vec2 v = (g - track.guard) / dt;
-                const float w = WrapAngle(heading - track.heading) / dt;
-                track.velocity = track.velocity * 0.5f + v * 0.5f;
-                track.turnRate = track.turnRate * 0.5f + w * 0.5f;
-            }
-            const Vec2 d = XZ(centre) - g;
-            track.guard = g;
-            track.heading = heading;
-            track.offset = {glm::dot(d, right), glm::dot(d, forward)};
+            const Vec2 d = XZ(zt.TransformPoint(box->center())) - track.position;
+            track.offset = {glm::dot(d, zr), glm::dot(d, zf)};
             track.half = {std::fabs(box->size().x * scale.x) * 0.5f,
                           std::fabs(box->size().z * scale.z) * 0.5f};
-            track.gaze = zone->searchMode() == MainGameEnemySearchZone::SearchMode::Gaze;
-            track.seen = now;
+            track.zoneShown = true;
         }
+        track.seen = now;
     }
-    // Zones not seen this frame are hidden (a catch or an escape) or gone.
-    for (auto it = m_zones.begin(); it != m_zones.end();)
-        it = it->second.seen < now ? m_zones.erase(it) : std::next(it);
+    for (auto it = m_guards.begin(); it != m_guards.end();)
+        it = it->second.seen < now ? m_guards.erase(it) : std::next(it);
+}
+
+Autopilot::Pose Autopilot::Forecast(const GuardTrack& g, double now, float ahead, float side) {
+    Pose pose{g.position, g.heading};
+    if (!g.calm || g.steps.size() < 2 || g.step < 0) return pose;
+    float t = 0.0f;  // forecast time at which the step being looked at (re)starts
+    float elapsed = static_cast<float>(now - g.stepSince);
+    size_t index = static_cast<size_t>(g.step) % g.steps.size();
+    bool walking = g.walking;
+    auto turnTo = [&](float target, float duration) {
+        // The rest of a turn to `target` that lasts `duration` in all, `elapsed` of it gone.
+        const float left = std::max(duration - elapsed, 0.0f);
+        float delta = WrapAngle(target - pose.heading);
+        // Near a half turn the shorter way is a matter of rounding: forecast the side asked.
+        if (std::fabs(delta) > 2.8f && delta * side < 0.0f)
+            delta += side * 2.0f * std::numbers::pi_v<float>;
+        if (ahead <= t + left && left > 0.0f) {
+            pose.heading += delta * (ahead - t) / left;
+            return false;
+        }
+        pose.heading = target;
+        t += left;
+        return true;
+    };
+    for (int n = 0; n < 6; ++n) {
+        const Step& s = g.steps[index];
+        switch (s.pattern) {
+            case 0:    // Wait
+            case 1: {  // Search
+                const float left = std::max(s.value1 - elapsed, 0.0f);
+                if (ahead <= t + left) return pose;
+                t += left;
+                break;
+            }
+            case 2:  // Roll
+                if (!turnTo(s.value2 * std::numbers::pi_v<float> / 180.0f, s.value1)) return pose;
+                break;
+            case 3: {  // Move: a 1 s turn to face the point, then the walk
+                const Vec2 to = s.point - pose.position;
+                if (!walking && glm::length(to) > 0.05f && !turnTo(Heading(to), 1.0f)) return pose;
+                const float speed = s.value1 > 0.0f ? s.value1 : 2.0f;
+                const float left = glm::length(to) / speed;
+                if (ahead <= t + left) {
+                    pose.position += to * ((ahead - t) / std::max(left, 1e-3f));
+                    if (glm::length(to) > 0.05f) pose.heading = Heading(to);
+                    return pose;
+                }
+                pose.position = s.point;
+                t += left;
+                break;
+            }
+            default:
+                return pose;
+        }
+        index = (index + 1) % g.steps.size();
+        elapsed = 0.0f;
+        walking = false;
+    }
+    return pose;
 }
 
 float Autopilot::danger(Vec2 point, float ahead) const {
     float total = 0.0f;
-    for (const auto& [id, z] : m_zones) {
-        const float turnAhead = std::min(ahead, 0.7f);
-        const float heading = z.heading + z.turnRate * turnAhead;
-        const Vec2 forward = Forward(heading);
-        const Vec2 right(forward.y, -forward.x);
-        const Vec2 guard = z.guard + z.velocity * std::min(ahead, 1.2f);
-        const Vec2 centre = guard + right * z.offset.x + forward * z.offset.y;
-        const Vec2 d = point - centre;
-        const float lx = std::fabs(glm::dot(d, right)) - (z.half.x + kMargin);
-        const float lz = std::fabs(glm::dot(d, forward)) - (z.half.y + kMargin);
-        if (lx < 0.0f && lz < 0.0f) total += std::min(-lx, -lz) + 0.5f;
-        // Standing right beside a guard is no place to wait: it may turn at any moment.
-        const float near = glm::length(point - guard);
+    for (const auto& [id, g] : m_guards) {
+        if (!g.zoneShown) continue;
+        float worst = 0.0f;
+        Pose pose;
+        for (float side : {1.0f, -1.0f}) {
+            pose = Forecast(g, m_now, ahead, side);
+            const Vec2 forward = Forward(pose.heading);
+            const Vec2 right(forward.y, -forward.x);
+            const Vec2 centre = pose.position + right * g.offset.x + forward * g.offset.y;
+            const Vec2 d = point - centre;
+            const float lx = std::fabs(glm::dot(d, right)) - (g.half.x + kMargin);
+            const float lz = std::fabs(glm::dot(d, forward)) - (g.half.y + kMargin);
+            if (lx < 0.0f && lz < 0.0f) worst = std::max(worst, std::min(-lx, -lz) + 0.5f);
+        }
+        total += worst;
+        // Standing right beside a guard is no place to be: it turns on the spot.
+        const float near = glm::length(point - pose.position);
         if (near < 1.2f) total += (1.2f - near);
     }
     return total;
@@ -263,6 +333,10 @@ void Autopilot::BeforeFrame(double unscaledTime) {
         return;
     }
 
+    // Guards are watched from the title on, so that the autopilot knows when each step began.
+    if (engine::Transform* parent = player->transform().parent())
+        updateGuards(parent->gameObject(), m_now);
+
     switch (player->state()) {
         case MainGamePlayer::State::BeforeStart: {
             if (sequence->state() == MainGameSequence::State::Agreement) {
@@ -280,22 +354,34 @@ void Autopilot::BeforeFrame(double unscaledTime) {
             return;
         }
         case MainGamePlayer::State::Clear:
-        case MainGamePlayer::State::ClearWalk:
-            finish(true, "", player);
+        case MainGamePlayer::State::ClearWalk: {
+            // The character walks into the doorway first; the clear is decided (and saved) when
+            // it reports arriving.
+            engine::GameObject* update = engine::GameObject::Find("UpdateManager");
+            auto* manager = update ? update->GetComponent<MainGameUpdateManager>() : nullptr;
+            if (!manager || manager->state() == MainGameUpdateManager::State::Finish)
+                finish(true, "", player);
+            else
+                steer({0.0f, 0.0f});
             return;
+        }
         case MainGamePlayer::State::Dead:
             finish(false, "caught", player);
             return;
         case MainGamePlayer::State::Play:
             break;
     }
-    if (m_playStart < 0.0) m_playStart = m_now;
+    if (m_playStart < 0.0) {
+        m_playStart = m_now;
+        // Taken now, before a clear counts the stage number on.
+        const auto catalogue = MainGameStageDefine::instance();
+        const int32_t rows = catalogue ? static_cast<int32_t>(catalogue->stageInfos().size()) : 0;
+        m_stageRow = rows > 0 ? std::max(WorkLumo10::stageNo(), 0) % rows : 0;
+    }
 
     engine::Transform* stageTransform = player->transform().parent();
     if (!stageTransform) return;
     engine::GameObject& stage = stageTransform->gameObject();
-    updateZones(stage, m_now);
-    m_lastFrame = m_now;
 
     const Vec2 here = XZ(player->transform().position());
     Vec3 target;
@@ -317,6 +403,7 @@ void Autopilot::BeforeFrame(double unscaledTime) {
         Vec2 end = here;
         float risk = 0.0f;
         bool blocked = false;
+        float nearest = glm::length(here - XZ(target));
         for (float t = kSampleStep; t <= kHorizon + 1e-4f; t += kSampleStep) {
             const Vec2 next = c.rest ? here : here + c.direction * (kSpeed * t);
             if (!c.rest && !OnMesh(next)) {
@@ -325,11 +412,15 @@ void Autopilot::BeforeFrame(double unscaledTime) {
             }
             end = next;
             risk += danger(next, t) / (0.3f + t);
+            nearest = std::min(nearest, glm::length(next - XZ(target)));
+            if (nearest < 0.3f) break;  // touched on the way: no need to look further
         }
         if (blocked) continue;
         for (float t = kSampleStep; t <= kRestAfter + 1e-4f; t += 2.0f * kSampleStep)
             risk += 0.5f * danger(end, kHorizon + t) / (0.3f + kHorizon + t);
-        float score = pathLength({end.x, 0.0f, end.y}, target) + 40.0f * risk;
+        // A target passed on the way counts as reached; otherwise what is left along the mesh.
+        const float left = nearest < 1.0f ? nearest : pathLength({end.x, 0.0f, end.y}, target);
+        float score = left + 40.0f * risk;
         if (!c.rest && glm::dot(c.direction, m_lastDirection) > 0.95f) score -= 0.05f;
         if (c.rest) score += 0.3f;  // resting is for when moving is worse
         if (score < bestScore) {

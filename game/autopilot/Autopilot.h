@@ -59,22 +59,41 @@ public:
     const std::optional<AutopilotReport>& report() const { return m_report; }
 
 private:
-    struct ZoneTrack {
-        engine::Vec2 guard{0.0f};     ///< guard position (x, z)
-        float heading = 0.0f;         ///< guard yaw, radians
-        engine::Vec2 velocity{0.0f};  ///< guard velocity
-        float turnRate = 0.0f;        ///< radians per second
-        engine::Vec2 offset{0.0f};    ///< zone centre in the guard's frame (x right, y forward)
-        engine::Vec2 half{0.0f};      ///< half extents (x, forward)
-        bool gaze = false;
-        double seen = -1.0;  ///< unscaledTime of the last update
+    /// One authored step of a guard's cycle, as the autopilot reads it off the guard.
+    struct Step {
+        int pattern = 0;  ///< MainGameEnemy::MovementPattern
+        engine::Vec2 point{0.0f};
+        float value1 = -1.0f;
+        float value2 = -1.0f;
+    };
+    /// What the autopilot knows of one guard: where it is, where it faces, its vision zone in
+    /// its own frame, and its cycle with the moment the current step began, so that it can
+    /// forecast the guard's next turns and walks.
+    struct GuardTrack {
+        engine::Vec2 position{0.0f};
+        float heading = 0.0f;       ///< radians; 0 is +Z, pi/2 is +X
+        engine::Vec2 offset{0.0f};  ///< zone centre in the guard's frame (x right, y forward)
+        engine::Vec2 half{0.0f};    ///< zone half extents (x, forward)
+        bool zoneShown = false;
+        bool calm = true;      ///< walking its cycle (not gazing, attacking or halted)
+        bool walking = false;  ///< in the walk of a Move step
+        std::vector<Step> steps;
+        int step = -1;
+        double stepSince = 0.0;
+        double seen = -1.0;
+    };
+    struct Pose {
+        engine::Vec2 position{0.0f};
+        float heading = 0.0f;
     };
     struct Candidate {
         engine::Vec2 direction{0.0f};
         bool rest = false;
     };
 
-    void updateZones(engine::GameObject& stage, double now);
+    void updateGuards(engine::GameObject& stage, double now);
+    /// `side` picks the way round for a half turn, which either way may take (+1 or -1).
+    static Pose Forecast(const GuardTrack& guard, double now, float ahead, float side);
     float danger(engine::Vec2 point, float ahead) const;
     bool chooseTarget(engine::GameObject& stage, engine::Vec2 from, engine::Vec3& target);
     float pathLength(const engine::Vec3& from, const engine::Vec3& to) const;
@@ -83,17 +102,17 @@ private:
 
     double m_playLimit;
     double m_now = 0.0;
-    double m_lastFrame = -1.0;
     double m_playStart = -1.0;
+    int32_t m_stageRow = 0;
     double m_titleTapAt = -1.0;
     bool m_releaseTap = false;
     bool m_fingerDown = false;
     engine::Vec2 m_knob{0.0f};  ///< current offset of the finger from the press, screen pixels
     engine::Vec2 m_lastDirection{0.0f};
-    std::unordered_map<int64_t, ZoneTrack> m_zones;  ///< by vision zone instance id
-    std::set<int64_t> m_catchers;                    ///< guards seen attacking
-    std::set<int64_t> m_skipped;                     ///< treasures given up on
-    int64_t m_target = 0;                            ///< treasure being fetched; 0 the exit
+    std::unordered_map<int64_t, GuardTrack> m_guards;  ///< by guard instance id
+    std::set<int64_t> m_catchers;                      ///< guards seen attacking
+    std::set<int64_t> m_skipped;                       ///< treasures given up on
+    int64_t m_target = 0;                              ///< treasure being fetched; 0 the exit
     double m_targetSince = 0.0;
     int m_treasureCount = -1;
     std::optional<AutopilotReport> m_report;

@@ -28,6 +28,14 @@ PALETTE = {
 # guards: name, at (x, z), yaw, steps [(pattern, point or None, value1, value2)]; points: name -> (x, z)
 # gimmick: zone z-range and the barrier's z (behind the zone), camera position and pitch.
 
+def beat(a, b, speed, pause, look=0, pause_step="Search"):
+    """A guard pacing between points a and b. At each end it turns to `look` (degrees) before it
+    pauses, so that its turns there are quarter turns towards that side, never a half turn that
+    could sweep either way."""
+    return [("Move", b, speed, -1), ("Roll", None, 0.5, look), (pause_step, None, pause, -1),
+            ("Move", a, speed, -1), ("Roll", None, 0.5, look), (pause_step, None, pause, -1)]
+
+
 STAGES = [
     dict(
         key="Stage01", debug="01 first steps", width=10, door=30, budget=40,
@@ -36,8 +44,7 @@ STAGES = [
         treasures=[("Computer", 0, 5), ("Coin", -3, 11), ("AcademicHat", 3, 15), ("Coin", -2.5, 24)],
         crates=[(-4.1, 7, 20), (4.1, 9.5, -15)],
         points={"P1": (3.8, 20), "P2": (3.8, 26)},
-        guards=[("Pacer", (3.8, 26), 180, [("Move", "P1", 1.0, -1), ("Search", None, 2.0, -1),
-                                          ("Move", "P2", 1.0, -1), ("Wait", None, 2.0, -1)])],
+        guards=[("Pacer", (3.8, 26), 180, beat("P2", "P1", 1.0, 2.0, look=90))],
     ),
     dict(
         key="Stage02", debug="02 look both ways", width=10, door=32, budget=45,
@@ -45,10 +52,8 @@ STAGES = [
         treasures=[("Coin", -3.5, 5), ("AcademicHat", 3.5, 14.5), ("Computer", 0, 25), ("Coin", -3.5, 27.5)],
         crates=[(4.1, 4, 10)],
         points={"A1": (-3.8, 10), "A2": (3.8, 10), "B1": (3.8, 20), "B2": (-3.8, 20)},
-        guards=[("Crosser", (-3.8, 10), 90, [("Move", "A2", 1.4, -1), ("Wait", None, 1.0, -1),
-                                              ("Move", "A1", 1.4, -1), ("Wait", None, 1.0, -1)]),
-                ("Crosser2", (3.8, 20), 270, [("Move", "B2", 1.6, -1), ("Wait", None, 1.0, -1),
-                                               ("Move", "B1", 1.6, -1), ("Wait", None, 1.0, -1)])],
+        guards=[("Crosser", (-3.8, 10), 90, beat("A1", "A2", 1.4, 1.0, pause_step="Wait")),
+                ("Crosser2", (3.8, 20), 270, beat("B1", "B2", 1.6, 1.0, pause_step="Wait"))],
     ),
     dict(
         key="Stage03", debug="03 the watchman", width=10, door=32, budget=50,
@@ -69,10 +74,8 @@ STAGES = [
         treasures=[("Coin", -4.5, 8), ("Coin", 4.5, 8), ("AcademicHat", -4.5, 22), ("Computer", 4.5, 26)],
         crates=[(-1.8, 15, 0), (1.8, 15, 0)],
         points={"H1": (-4.8, 12), "H2": (4.8, 12), "V1": (0, 19), "V2": (0, 29)},
-        guards=[("Sweeper", (-4.8, 12), 90, [("Move", "H2", 1.8, -1), ("Wait", None, 0.8, -1),
-                                              ("Move", "H1", 1.8, -1), ("Wait", None, 0.8, -1)]),
-                ("Strider", (0, 29), 180, [("Move", "V1", 1.5, -1), ("Search", None, 1.5, -1),
-                                            ("Move", "V2", 1.5, -1), ("Search", None, 1.5, -1)])],
+        guards=[("Sweeper", (-4.8, 12), 90, beat("H1", "H2", 1.8, 0.8, pause_step="Wait")),
+                ("Strider", (0, 29), 180, beat("V2", "V1", 1.5, 1.5, look=90))],
     ),
     dict(
         key="Stage05", debug="05 narrow corridor", width=10, door=38, budget=55,
@@ -84,8 +87,7 @@ STAGES = [
         points={"M1": (-3.8, 29), "M2": (3.8, 29)},
         guards=[("Hall", (-3.5, 6), 90, [("Search", None, 2.5, -1), ("Roll", None, 0.8, 0),
                                           ("Wait", None, 1.5, -1), ("Roll", None, 0.8, 90)]),
-                ("Mouth", (-3.8, 29), 90, [("Move", "M2", 1.6, -1), ("Search", None, 1.5, -1),
-                                            ("Move", "M1", 1.6, -1), ("Search", None, 1.5, -1)])],
+                ("Mouth", (-3.8, 29), 90, beat("M1", "M2", 1.6, 1.5))],
     ),
     dict(
         key="Stage06", debug="06 the vault", width=12, door=38, budget=55,
@@ -98,8 +100,7 @@ STAGES = [
         gimmick=dict(zone=(20, 21.5), barrier=19.3, camera=(0, 13, 22), pitch=60, width=3.0),
         guards=[("Lobby", (4.5, 3), 270, [("Wait", None, 2.0, -1), ("Roll", None, 0.8, 0),
                                            ("Search", None, 2.0, -1), ("Roll", None, 0.8, 270)]),
-                ("Keeper", (-4.8, 29), 90, [("Move", "R2", 1.5, -1), ("Wait", None, 1.5, -1),
-                                             ("Move", "R1", 1.5, -1), ("Wait", None, 1.5, -1)])],
+                ("Keeper", (-4.8, 29), 90, beat("R1", "R2", 1.5, 1.5, pause_step="Wait"))],
     ),
     dict(
         key="Stage07", debug="07 roll call", width=12, door=40, budget=60,
@@ -119,13 +120,11 @@ STAGES = [
         key="Stage08", debug="08 zigzag", width=10, door=40, budget=60,
         note="Walls from alternate sides make a zigzag; a guard paces each open stretch.",
         walls=[(-5, 9, 2, 10), (-2, 19, 5, 20), (-5, 29, 2, 30)],
-        treasures=[("Coin", -4, 5), ("AcademicHat", -4, 14.5), ("Coin", 4, 24.5), ("Computer", -4, 35)],
+        treasures=[("Coin", -4, 5), ("AcademicHat", -4.2, 12), ("Coin", 4.2, 27), ("Computer", -4, 35)],
         crates=[],
         points={"Z1": (-3.8, 14.5), "Z2": (3.8, 14.5), "Y1": (3.8, 24.5), "Y2": (-3.8, 24.5)},
-        guards=[("Zig", (3.8, 14.5), 270, [("Move", "Z1", 1.6, -1), ("Search", None, 1.5, -1),
-                                            ("Move", "Z2", 1.6, -1), ("Search", None, 1.5, -1)]),
-                ("Zag", (-3.8, 24.5), 90, [("Move", "Y1", 1.6, -1), ("Search", None, 1.5, -1),
-                                            ("Move", "Y2", 1.6, -1), ("Search", None, 1.5, -1)])],
+        guards=[("Zig", (3.8, 14.5), 270, beat("Z2", "Z1", 1.6, 1.5)),
+                ("Zag", (-3.8, 24.5), 90, beat("Y2", "Y1", 1.6, 1.5))],
     ),
     dict(
         key="Stage09", debug="09 crossroads", width=14, door=42, budget=60,
@@ -136,10 +135,8 @@ STAGES = [
         crates=[(-5.6, 14, 0)],
         points={"C1": (-5.8, 10), "C2": (5.8, 10), "D1": (5.8, 27), "D2": (-5.8, 27),
                 "L1": (-4, 15), "L2": (-4, 23), "L3": (4, 23), "L4": (4, 15)},
-        guards=[("Across1", (-5.8, 10), 90, [("Move", "C2", 1.8, -1), ("Wait", None, 1.0, -1),
-                                              ("Move", "C1", 1.8, -1), ("Wait", None, 1.0, -1)]),
-                ("Across2", (5.8, 27), 270, [("Move", "D2", 1.8, -1), ("Wait", None, 1.0, -1),
-                                              ("Move", "D1", 1.8, -1), ("Wait", None, 1.0, -1)]),
+        guards=[("Across1", (-5.8, 10), 90, beat("C1", "C2", 1.8, 1.0, pause_step="Wait")),
+                ("Across2", (5.8, 27), 270, beat("D1", "D2", 1.8, 1.0, pause_step="Wait")),
                 ("Looper", (-4, 15), 0, [("Move", "L2", 1.4, -1), ("Move", "L3", 1.4, -1),
                                           ("Move", "L4", 1.4, -1), ("Move", "L1", 1.4, -1)]),
                 ("Turner", (0, 33), 180, [("Wait", None, 2.0, -1), ("Roll", None, 0.8, 100),
@@ -157,12 +154,9 @@ STAGES = [
         gimmick=dict(zone=(34, 35.5), barrier=33.3, camera=(0, 14, 36), pitch=60, width=3.0),
         guards=[("Lobby", (-4.8, 7), 90, [("Wait", None, 2.0, -1), ("Roll", None, 0.8, 30),
                                            ("Search", None, 2.0, -1), ("Roll", None, 0.8, 90)]),
-                ("Cross1", (-4.8, 23), 90, [("Move", "E2", 1.8, -1), ("Wait", None, 1.0, -1),
-                                             ("Move", "E1", 1.8, -1), ("Wait", None, 1.0, -1)]),
-                ("Cross2", (4.8, 30), 270, [("Move", "F2", 1.8, -1), ("Wait", None, 1.0, -1),
-                                             ("Move", "F1", 1.8, -1), ("Wait", None, 1.0, -1)]),
-                ("VaultGuard", (-4.8, 39), 90, [("Move", "G2", 1.5, -1), ("Search", None, 1.5, -1),
-                                                 ("Move", "G1", 1.5, -1), ("Search", None, 1.5, -1)])],
+                ("Cross1", (-4.8, 23), 90, beat("E1", "E2", 1.8, 1.0, pause_step="Wait")),
+                ("Cross2", (4.8, 30), 270, beat("F1", "F2", 1.8, 1.0, pause_step="Wait")),
+                ("VaultGuard", (-4.8, 39), 90, beat("G1", "G2", 1.5, 1.5))],
     ),
 ]
 
