@@ -1,6 +1,7 @@
 #include "common/ui/CommonUITypes.h"
 
 #include "common/ui/CommonButtonAction.h"
+#include "common/ui/CommonFitTextHeight.h"
 #include "common/ui/LMC_ChangeTitle.h"
 #include "common/ui/LMC_HyperlinkUI.h"
 #include "common/ui/LMC_KeyBind.h"
@@ -8,6 +9,7 @@
 
 void RegisterCommonUITypes() {
     engine::ComponentRegistry::Add<CommonButtonAction>();
+    engine::ComponentRegistry::Add<CommonFitTextHeight>();
     engine::ComponentRegistry::Add<LMC_HyperlinkUI>();
     engine::ComponentRegistry::Add<LMC_ChangeTitle>();
     engine::ComponentRegistry::Add<LMC_KeyBind>();

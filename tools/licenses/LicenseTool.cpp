@@ -195,9 +195,7 @@ ordered_json Page(const std::string& notices) {
                              {Rect({0, 1}, {1, 1}, {0, 0}, {0, 0}, {0.5, 1}),
                               Label(notices, 24, false, true, "UpperLeft"),
                               {{"type", "LMC_ChangeTitle"}},
-                              {{"type", "ContentSizeFitter"},
-                               {"horizontalFit", "Unconstrained"},
-                               {"verticalFit", "PreferredSize"}}}}};
+                              {{"type", "CommonFitTextHeight"}}}}};
     ordered_json scroll = {
         {"name", "Scroll"},
         {"components",

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "common/regulation/RegulationUIManager.h"
+#include "common/regulation/RegulationUIPage.h"
 #include "common/settings/FirstRunFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
@@ -96,4 +98,18 @@ TEST_F(RegulationMenuTest, CloseInvokesTheCallbackOnceAndDestroysTheMenu) {
     Run(1);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(menuRoot.get(), nullptr);
+}
+
+TEST_F(RegulationMenuTest, TheLicencePageIsAsTallAsItsTextSoItScrollsToTheEnd) {
+    OpenMenu(1);
+    engine::Transform* decree = menuRoot->transform().Find("Pages/Decree");
+    ASSERT_NE(decree, nullptr);
+    decree->gameObject().GetComponent<RegulationUIDecreePage>()->OpenLicense();
+    Run(3);
+    engine::Text* text = InMenu<engine::Text>("Pages/Decree/LicensePage/Scroll/Viewport/Content");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->text().find("Tiptoe Tycoon is built on"), std::string::npos) << "title set";
+    const float height = text->rectTransform()->rect().height;
+    EXPECT_GT(height, 2000.0f);
+    EXPECT_NEAR(height, text->preferredSize().y, 1.0f);
 }
