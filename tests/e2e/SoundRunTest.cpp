@@ -22,6 +22,9 @@ namespace {
 /// Splash, the title tap, then the stick pushed straight up and held: the walk up the first
 /// stage's middle collects the treasure on its axis and reaches the exit (docs/stages.md). The
 /// title is a press anywhere, not a button; the result's next button is the run's button tap.
+const char* const kTitle =
+    "1.00 tap 360 640\n"
+    "3.05 tap @TitleButton\n";
 const char* const kWalk =
     "1.00 tap 360 640\n"
     "3.05 tap @TitleButton\n"
@@ -37,18 +40,18 @@ struct SoundRun {
     std::vector<std::string> clips;  ///< its clips in order
 };
 
-/// One agreed attempt: the walk plus `extra` script lines, snapshots at `times` (the last one
-/// near the end). `isSound` < 0 leaves the key unset (the default: on).
+/// One agreed attempt: the walk (or only the title tap) plus `extra` script lines, snapshots at
+/// `times` (the last one near the end). `isSound` < 0 leaves the key unset (the default: on).
 SoundRun RunAttempt(const std::string& name, int isSound, const std::vector<double>& times,
                     const std::string& extra = "", const std::string& how = "--headless",
-                    const std::string& env = "") {
+                    const std::string& env = "", bool walk = true) {
     SoundRun run;
     run.dir = e2e::FreshDir("sound-" + name);
     std::vector<e2e::StoredValue> store = {{"AgreementTermsNo", true, 1, ""},
                                            {"AdvertisingStatus", true, 2, ""}};
     if (isSound >= 0) store.push_back({"IsSound", true, isSound, ""});
     EXPECT_TRUE(e2e::SeedStore(run.dir, store));
-    std::ofstream(run.dir / "in.txt") << kWalk << extra;
+    std::ofstream(run.dir / "in.txt") << (walk ? kWalk : kTitle) << extra;
     std::string args = how + " --seconds " + std::to_string(times.back() + 0.1) + " --data-dir " +
                        run.dir.string() + " --input " + (run.dir / "in.txt").string();
     for (size_t i = 0; i < times.size(); ++i)
@@ -143,6 +146,41 @@ TEST(SoundRunTest, HeadlessWithSoundOnRecordsThePickupTheClearAndTheTapAndNothin
     ASSERT_EQ(off.result.status, 0) << off.result.output;
     EXPECT_TRUE(off.clips.empty()) << off.sounds.dump();
     EXPECT_EQ(e2e::StoredText(off.dir, "StageNo").value_or(""), "1");
+}
+
+// The settings menu's switch, turned during play, is heard (or not) from the next effect on and
+// is saved: off silences the menu's own close button and the rest of the attempt; on, from a
+// store that held it off, brings the close button's tap and the attempt's effects back.
+TEST(SoundRunTest, TheMenuSwitchTakesEffectAtOnceAndIsSaved) {
+    const std::string menu =
+        "3.30 tap @SystemButton\n"
+        "3.60 tap @SoundToggle\n"
+        "3.90 tap @MenuCloseButton\n"
+        "4.20 down 360 400\n"
+        "4.25 move 360 450\n"
+        "4.30 move 360 520\n";
+    struct Case {
+        const char* name;
+        int stored;
+        bool heardAttempt;  ///< the pickup and the clear after the menu
+        const char* savedAfter;
+    };
+    for (const Case& c : {Case{"switch-off", 1, false, "0"}, Case{"switch-on", 0, true, "1"}}) {
+        SCOPED_TRACE(c.name);
+        // The walk of kWalk is replaced: the title tap, the menu, then the stick.
+        const SoundRun run = RunAttempt(c.name, c.stored, {15.0}, menu, "--headless", "",
+                                        /*walk=*/false);
+        ASSERT_EQ(run.result.status, 0) << run.result.output;
+        // Off: the settings button's tap, heard before the switch. On: the close button's.
+        ASSERT_FALSE(run.clips.empty());
+        EXPECT_EQ(run.clips.front(), "Sounds/ButtonTap") << run.sounds.dump();
+        if (c.heardAttempt)
+            ExpectHeardAttempt(run, false);
+        else
+            EXPECT_EQ(run.clips.size(), 1u) << "only the menu's opening: " << run.sounds.dump();
+        EXPECT_EQ(e2e::StoredText(run.dir, "IsSound").value_or(""), c.savedAfter);
+        EXPECT_EQ(e2e::StoredText(run.dir, "StageNo").value_or(""), "1") << "the walk clears";
+    }
 }
 
 // The same in a window on the desktop backend, which plays through SDL_mixer on SDL's silent
