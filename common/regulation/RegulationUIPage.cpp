@@ -8,8 +8,8 @@
 #include "common/settings/CommonSettingsSaveData.h"
 #include "common/settings/SaveKeys.h"
 #include "common/settings/UserInitialSettingsSelectGlossaryText.h"
+#include "common/sound/CommonSound.h"
 #include "engine/assets/Reflect.h"
-#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AttributionSdk.h"
@@ -96,7 +96,7 @@ void RegulationUITopPage::Start() {
 
 void RegulationUITopPage::SetSoundToggle(engine::Toggle& toggle) {
     Save::s_isSound = toggle.isOn();
-    engine::Audio::SetMuted(!Save::s_isSound);
+    CommonSound::ApplySoundSetting();  // heard at once, before the key is written
     Save::WriteBool(SaveKeys::kIsSound, Save::s_isSound);
     Save::Flush();
 }

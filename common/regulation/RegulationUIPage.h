@@ -38,7 +38,7 @@ protected:
 class RegulationUITopPage : public RegulationUIPage {
     ENGINE_COMPONENT(RegulationUITopPage)
 public:
-    /// s_isSound = the switch; the engine's audio is muted or unmuted at once; "IsSound" 1/0.
+    /// s_isSound = the switch; the audio mute follows at once (CommonSound); "IsSound" 1/0.
     void SetSoundToggle(engine::Toggle& toggle);
     /// s_isVibration = the switch; "IsVibration" 1/0.
     void SetVibrationToggle(engine::Toggle& toggle);

@@ -7,6 +7,7 @@
 #include "common/regulation/RegulationUIManager.h"
 #include "common/regulation/RegulationUIPage.h"
 #include "common/settings/FirstRunFixture.h"
+#include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -112,4 +113,18 @@ TEST_F(RegulationMenuTest, TheLicencePageIsAsTallAsItsTextSoItScrollsToTheEnd) {
     const float height = text->rectTransform()->rect().height;
     EXPECT_GT(height, 2000.0f);
     EXPECT_NEAR(height, text->preferredSize().y, 1.0f);
+}
+
+TEST_F(RegulationMenuTest, TheSoundSwitchMutesAtOnceAndWritesItsKey) {
+    Save::s_isSound = true;
+    engine::Audio::SetMuted(false);
+    OpenMenu(0);
+    engine::Toggle* sound = InMenu<engine::Toggle>("Pages/Top/SoundToggle");
+    ASSERT_NE(sound, nullptr);
+    sound->SetIsOn(false);
+    EXPECT_TRUE(engine::Audio::Muted());
+    EXPECT_EQ(StoredInt("IsSound"), 0);
+    sound->SetIsOn(true);
+    EXPECT_FALSE(engine::Audio::Muted());
+    EXPECT_EQ(StoredInt("IsSound"), 1);
 }
