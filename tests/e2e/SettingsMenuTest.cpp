@@ -2,6 +2,9 @@
 // name, with the settings seeded in save.db and the device fixed by a platform file.
 #include <gtest/gtest.h>
 
+#include <stb_image.h>
+
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -235,4 +238,41 @@ TEST(SettingsMenuTest, ReturnPressesNextInTheFirstRunFlow) {
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     EXPECT_TRUE(Shown(run.snap, "Pages/AgreeTermsPage"));
     EXPECT_FALSE(Shown(run.snap, "Pages/SelectCountryPage"));
+}
+
+namespace {
+
+/// The colour at (x, y) of a PNG, y from the top; {-1, -1, -1} when unreadable.
+std::array<int, 3> PixelAt(const fs::path& png, int x, int y) {
+    int w = 0, h = 0, channels = 0;
+    unsigned char* data = stbi_load(png.c_str(), &w, &h, &channels, 3);
+    std::array<int, 3> c{-1, -1, -1};
+    if (data && x < w && y < h)
+        for (int i = 0; i < 3; ++i) c[i] = data[3 * (y * w + x) + i];
+    stbi_image_free(data);
+    return c;
+}
+
+bool Green(const std::array<int, 3>& c) {
+    return c[1] > 120 && c[1] - std::max(c[0], c[2]) > 40;
+}
+
+}  // namespace
+
+TEST(SettingsMenuTest, TheSwitchesAreDrawnInTheStateTheyHold) {
+    const fs::path dir = e2e::FreshDir("menu-drawn");
+    ASSERT_TRUE(e2e::SeedStore(dir, Agreed(2)));
+    std::ofstream(dir / "in.txt") << kOpenMenu << "4.10 tap @SoundToggle\n";
+    const fs::path before = dir / "before.png", after = dir / "after.png";
+    const e2e::RunResult run =
+        e2e::RunTiptoe("--headless --seconds 4.6 --data-dir " + dir.string() + " --input " +
+                           (dir / "in.txt").string() + " --screenshot 4.0 " + before.string() +
+                           " --screenshot 4.4 " + after.string(),
+                       "env -u DISPLAY -u WAYLAND_DISPLAY");
+    ASSERT_EQ(run.status, 0) << run.output;
+    // The switches' tracks on the 720 x 1280 frame: sound at y 292, vibration at y 392.
+    EXPECT_TRUE(Green(PixelAt(before, 560, 292)));
+    EXPECT_TRUE(Green(PixelAt(before, 560, 392)));
+    EXPECT_FALSE(Green(PixelAt(after, 560, 292))) << "sound off shows its empty track";
+    EXPECT_TRUE(Green(PixelAt(after, 560, 392)));
 }
