@@ -4,9 +4,12 @@ namespace MainGameSound {
 
 std::string_view TreasureClip(MainGameDefine::ItemType type) {
     switch (type) {
-        case MainGameDefine::ItemType::AcademicHat: return "Sounds/TreasureAcademicHat";
-        case MainGameDefine::ItemType::Computer: return "Sounds/TreasureComputer";
-        default: return "Sounds/TreasureCoin";
+        case MainGameDefine::ItemType::AcademicHat:
+            return "Sounds/TreasureAcademicHat";
+        case MainGameDefine::ItemType::Computer:
+            return "Sounds/TreasureComputer";
+        default:
+            return "Sounds/TreasureCoin";
     }
 }
 

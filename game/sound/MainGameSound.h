@@ -8,10 +8,10 @@
 
 namespace MainGameSound {
 
-inline constexpr std::string_view kSighting = "Sounds/Sighting";    ///< a guard sees the player
-inline constexpr std::string_view kCatch = "Sounds/Catch";          ///< a guard's dash lands
-inline constexpr std::string_view kClear = "Sounds/StageClear";     ///< the clear logo appears
-inline constexpr std::string_view kFailure = "Sounds/StageFailure"; ///< the failed logo appears
+inline constexpr std::string_view kSighting = "Sounds/Sighting";     ///< a guard sees the player
+inline constexpr std::string_view kCatch = "Sounds/Catch";           ///< a guard's dash lands
+inline constexpr std::string_view kClear = "Sounds/StageClear";      ///< the clear logo appears
+inline constexpr std::string_view kFailure = "Sounds/StageFailure";  ///< the failed logo appears
 
 /// The pickup chime of a treasure kind (each kind has its own); the coin's for an unknown kind.
 std::string_view TreasureClip(MainGameDefine::ItemType type);

@@ -106,11 +106,10 @@ size_t IndexOf(const std::vector<std::string>& clips, const std::string& clip) {
 /// when it was tapped), every clip a one-shot that the game bundles, and no failure.
 void ExpectHeardAttempt(const SoundRun& run, bool tappedNext = true) {
     ASSERT_FALSE(run.clips.empty()) << run.result.output;
-    const size_t pickup = std::find_if(run.clips.begin(), run.clips.end(),
-                                       [](const std::string& c) {
-                                           return c.rfind("Sounds/Treasure", 0) == 0;
-                                       }) -
-                          run.clips.begin();
+    const size_t pickup =
+        std::find_if(run.clips.begin(), run.clips.end(),
+                     [](const std::string& c) { return c.rfind("Sounds/Treasure", 0) == 0; }) -
+        run.clips.begin();
     const size_t clear = IndexOf(run.clips, "Sounds/StageClear");
     ASSERT_LT(pickup, run.clips.size()) << run.sounds.dump();
     ASSERT_LT(clear, run.clips.size()) << run.sounds.dump();

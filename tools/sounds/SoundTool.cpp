@@ -132,9 +132,8 @@ public:
         for (size_t i = 0; i < count && first + i < m_samples.size(); ++i) {
             lfo += rate / kRate;
             phase += freq * (1.0 + depth * Sine(lfo)) / kRate;
-            m_samples[first + i] +=
-                gain * (Sine(phase) + 0.25 * Sine(phase * 2)) *
-                Envelope(i / double(kRate), length, 0.01);
+            m_samples[first + i] += gain * (Sine(phase) + 0.25 * Sine(phase * 2)) *
+                                    Envelope(i / double(kRate), length, 0.01);
         }
     }
 
@@ -247,7 +246,8 @@ void StageClear(Track& t) {
     t.Tone(0.33, 0.75, Note(15), Note(15), 0.35, 0.5, 0.01);
     t.Tone(0.33, 0.75, Note(10), Note(10), 0.2, 0.2, 0.01);
     t.Tone(0.33, 0.75, Note(3), Note(3), 0.15, 0.0, 0.01);
-    for (int i = 0; i < 4; ++i) t.Tone(0.45 + i * 0.07, 0.08, Note(34 - i * 2), Note(34), 0.08, 0.0);
+    for (int i = 0; i < 4; ++i)
+        t.Tone(0.45 + i * 0.07, 0.08, Note(34 - i * 2), Note(34), 0.08, 0.0);
 }
 
 void StageFailure(Track& t) {

@@ -150,8 +150,9 @@ bool DimBadge(Raster& r) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr,
-                     "usage: tiptoe-sprites ASSET_DIR   (writes ASSET_DIR/UI/*.png and UI/Game/*.png)\n");
+        std::fprintf(
+            stderr,
+            "usage: tiptoe-sprites ASSET_DIR   (writes ASSET_DIR/UI/*.png and UI/Game/*.png)\n");
         return 2;
     }
     SetFont(TIPTOE_SPRITE_FONT);

@@ -63,7 +63,7 @@ TEST_F(GuardSoundTest, SightingOnceThenTheCatchWithItsReport) {
     EXPECT_EQ(Clips().size(), 1u) << "the dash itself is silent until it lands";
     ASSERT_TRUE(RunUntil([&] { return catches == 1; }, 1.0f));
     EXPECT_EQ(Clips(), (std::vector<std::string>{std::string(MainGameSound::kSighting),
-                                                  std::string(MainGameSound::kCatch)}));
+                                                 std::string(MainGameSound::kCatch)}));
 }
 
 TEST_F(GuardSoundTest, AnEscapedSightingHasNoCatch) {
