@@ -3,7 +3,6 @@
 #include "engine/assets/ComponentRegistry.h"
 #include "game/ui/MainGameDrawNumAnimation.h"
 #include "game/ui/MainGameInGameUIManager.h"
-#include "game/ui/MainGamePlainScreen.h"
 #include "game/ui/MainGamePlayerStatus.h"
 #include "game/ui/MainGameTitleUIManager.h"
 #include "game/ui/MainGameUIHeader.h"
@@ -20,7 +19,6 @@ void RegisterScreenTypes() {
     engine::ComponentRegistry::Add<MainGameUIResultManager>();
     engine::ComponentRegistry::Add<MainGamePlayerStatus>();
     engine::ComponentRegistry::Add<MainGameDrawNumAnimation>();
-    engine::ComponentRegistry::Add<MainGamePlainScreen>();
 }
 
 }  // namespace tiptoe
