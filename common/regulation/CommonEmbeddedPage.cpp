@@ -1,6 +1,21 @@
 #include "common/regulation/CommonEmbeddedPage.h"
 
+#include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+CommonEmbeddedPage* CommonEmbeddedPage::CreateHidden(const engine::TemplateRef& prefab,
+                                                     engine::Transform& parent, const char* owner) {
+    engine::GameObject* object = engine::Instantiate(prefab, &parent);
+    CommonEmbeddedPage* page = object ? object->GetComponent<CommonEmbeddedPage>() : nullptr;
+    if (!page) {
+        engine::Log::Line(owner, ": '", prefab.path(), "' gives no CommonEmbeddedPage at its root");
+        if (object) engine::Destroy(*object);
+        return nullptr;
+    }
+    object->SetActive(false);
+    return page;
+}
 
 void CommonEmbeddedPage::ClosePage() {
     gameObject().SetActive(false);

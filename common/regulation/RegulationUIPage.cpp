@@ -24,21 +24,6 @@ namespace {
 using Save = CommonSettingsSaveData;
 using Status = CommonSettingsSaveData::AdvertisingStatus;
 
-/// Instantiates an embedded page under `parent`, hidden. nullptr (with one line) when the
-/// template gives none.
-CommonEmbeddedPage* CreateHidden(const engine::TemplateRef& prefab, engine::Transform& parent,
-                                 const char* owner) {
-    engine::GameObject* object = engine::Instantiate(prefab, &parent);
-    CommonEmbeddedPage* page = object ? object->GetComponent<CommonEmbeddedPage>() : nullptr;
-    if (!page) {
-        engine::Log::Line(owner, ": '", prefab.path(), "' gives no CommonEmbeddedPage at its root");
-        if (object) engine::Destroy(*object);
-        return nullptr;
-    }
-    object->SetActive(false);
-    return page;
-}
-
 void Show(const engine::Ref<CommonEmbeddedPage>& page) {
     if (CommonEmbeddedPage* p = page.get()) p->gameObject().SetActive(true);
 }
@@ -143,9 +128,9 @@ void RegulationUIDecreePage::Start() {
     RegulationUIPage::Start();
     if (engine::Text* label = m_agreementDateTime.get())
         label->SetText(AgreementText(Save::s_latestTermsDate));
-    m_termsofuse = CreateHidden(m_termsofusePagePrefab, transform(), TypeName());
-    m_addendum = CreateHidden(m_addendumPagePrefab, transform(), TypeName());
-    m_license = CreateHidden(m_licensePagePrefab, transform(), TypeName());
+    m_termsofuse = CommonEmbeddedPage::CreateHidden(m_termsofusePagePrefab, transform(), TypeName());
+    m_addendum = CommonEmbeddedPage::CreateHidden(m_addendumPagePrefab, transform(), TypeName());
+    m_license = CommonEmbeddedPage::CreateHidden(m_licensePagePrefab, transform(), TypeName());
 }
 
 void RegulationUIDecreePage::OpenTermsofuse() {

@@ -20,21 +20,6 @@ void SetShown(const engine::Ref<engine::Image>& image, bool shown) {
     if (engine::Image* i = image.get()) i->gameObject().SetActive(shown);
 }
 
-/// Instantiates an embedded page under `parent`, hidden. nullptr (with one line) when the
-/// template gives none.
-CommonEmbeddedPage* CreateHidden(const engine::TemplateRef& prefab, engine::Transform& parent,
-                                 const char* owner) {
-    engine::GameObject* object = engine::Instantiate(prefab, &parent);
-    CommonEmbeddedPage* page = object ? object->GetComponent<CommonEmbeddedPage>() : nullptr;
-    if (!page) {
-        engine::Log::Line(owner, ": '", prefab.path(), "' gives no CommonEmbeddedPage at its root");
-        if (object) engine::Destroy(*object);
-        return nullptr;
-    }
-    object->SetActive(false);
-    return page;
-}
-
 }  // namespace
 
 // --- Base -------------------------------------------------------------------------------------
@@ -143,7 +128,7 @@ void UserInitialSettingsTermsofusePage::Reflect(engine::Reflector& r) {
 
 void UserInitialSettingsTermsofusePage::Start() {
     UserInitialSettingsPage::Start();
-    m_termsofuse = CreateHidden(m_termsofusePagePrefab, transform(), TypeName());
+    m_termsofuse = CommonEmbeddedPage::CreateHidden(m_termsofusePagePrefab, transform(), TypeName());
     if (engine::GameObject* link = m_androidLink.get()) link->SetActive(true);
 }
 
@@ -167,7 +152,7 @@ void UserInitialSettingsPrivacyPolicyPage::Reflect(engine::Reflector& r) {
 
 void UserInitialSettingsPrivacyPolicyPage::Start() {
     UserInitialSettingsPage::Start();
-    m_addendum = CreateHidden(m_addendumPagePrefab, transform(), TypeName());
+    m_addendum = CommonEmbeddedPage::CreateHidden(m_addendumPagePrefab, transform(), TypeName());
 }
 
 void UserInitialSettingsPrivacyPolicyPage::OpenAddendumPage() {
