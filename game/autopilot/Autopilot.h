@@ -4,13 +4,15 @@
 // joystick down and moves the finger, planning on the stage's navigation mesh: the treasures one
 // after another (nearest by path first), then the exit, while keeping out of the guards' vision
 // zones. It reads everything it needs from the scene each frame (the player, the treasures still
-// waiting, each shown vision zone's box and how it moves and turns) and plans again every frame.
+// waiting, the exit, and each guard's position, heading, vision zone, cycle and current step) and
+// plans again every frame.
 //
-// The plan is a short look-ahead: every frame it tries the stick in 24 directions and at rest,
-// follows each for a second against where the zones will be by then (their present motion and
-// turn carried on), and takes the one that gets nearest to the target along the mesh without
-// touching a zone; when every way in is watched it waits, and when a zone comes at it, it backs
-// off. A stage it cannot finish within the time limit is reported as a failure, never a hang.
+// The plan is a short look-ahead: it forecasts each guard along its own cycle (the rest of the
+// current wait, the turns of Roll and Move steps, taken both ways round when a turn is a half
+// turn, and the walks), tries the stick in 24 directions and at rest for a second against that
+// forecast, and takes the way that gets nearest to the target along the mesh without touching a
+// zone; when every way in is watched it waits, and when a zone comes at it, it backs off. A stage
+// it cannot finish within the time limit is reported as a failure, never a hang.
 #include <cstdint>
 #include <optional>
 #include <set>
