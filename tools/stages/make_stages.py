@@ -151,7 +151,7 @@ STAGES = [
         treasures=[("Coin", 4.5, 5), ("AcademicHat", -4.5, 25), ("Coin", 4.5, 29), ("Computer", 0, 40), ("Coin", -4.8, 42)],
         crates=[(-4.6, 4, 25)],
         points={"E1": (-4.8, 23), "E2": (4.8, 23), "F1": (4.8, 30), "F2": (-4.8, 30), "G1": (-4.8, 39), "G2": (4.8, 39)},
-        gimmick=dict(zone=(34, 35.5), barrier=33.3, camera=(0, 14, 36), pitch=60, width=3.0),
+        gimmick=dict(zone=(34, 35.5), barrier=33.3, camera=(0, 15, 30), pitch=58, width=3.0),
         guards=[("Lobby", (-4.8, 7), 90, [("Wait", None, 2.0, -1), ("Roll", None, 0.8, 30),
                                            ("Search", None, 2.0, -1), ("Roll", None, 0.8, 90)]),
                 ("Cross1", (-4.8, 23), 90, beat("E1", "E2", 1.8, 1.0, pause_step="Wait")),
