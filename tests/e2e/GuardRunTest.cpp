@@ -1,6 +1,6 @@
-// Guards in the real executable, on the guard test stage (row 1 of a test catalogue): a walk into two
-// guards' view that stays there fails the stage; one that slips out of the view in time is not
-// caught and reaches the exit.
+// Guards in the real executable, on the guard test stage (row 1 of a test catalogue): a walk
+// into two guards' view that stays there fails the stage; one that slips out of the view in time
+// is not caught and reaches the exit.
 #include <gtest/gtest.h>
 
 #include <filesystem>
