@@ -38,7 +38,7 @@ def beat(a, b, speed, pause, look=0, pause_step="Search"):
 
 STAGES = [
     dict(
-        key="Stage01", debug="01 first steps", width=10, door=30, budget=40,
+        key="Stage01", debug="01 first steps", width=10, door=30, budget=20,
         note="Steering and treasures: the straight walk reaches the exit; the side treasures "
              "ask for a turn of the stick. One slow guard paces the right-hand lane near the door.",
         treasures=[("Computer", 0, 5), ("Coin", -3, 11), ("AcademicHat", 3, 15), ("Coin", -2.5, 24)],
@@ -47,7 +47,7 @@ STAGES = [
         guards=[("Pacer", (3.8, 26), 180, beat("P2", "P1", 1.0, 2.0, look=90))],
     ),
     dict(
-        key="Stage02", debug="02 look both ways", width=10, door=32, budget=45,
+        key="Stage02", debug="02 look both ways", width=10, door=32, budget=30,
         note="Two guards cross the room side to side; pass behind them.",
         treasures=[("Coin", -3.5, 5), ("AcademicHat", 3.5, 14.5), ("Computer", 0, 25), ("Coin", -3.5, 27.5)],
         crates=[(4.1, 4, 10)],
@@ -56,7 +56,7 @@ STAGES = [
                 ("Crosser2", (3.8, 20), 270, beat("B1", "B2", 1.6, 1.0, pause_step="Wait"))],
     ),
     dict(
-        key="Stage03", debug="03 the watchman", width=10, door=32, budget=50,
+        key="Stage03", debug="03 the watchman", width=10, door=32, budget=30,
         note="A watchman in the middle of the room turns from one side to the other (Roll and "
              "Search steps); slip past on the side he is not looking at.",
         treasures=[("Coin", 3.5, 6), ("AcademicHat", -3.8, 16), ("Coin", 3.8, 16), ("Computer", 0, 24)],
@@ -68,7 +68,7 @@ STAGES = [
                                             ("Search", None, 2.5, -1), ("Roll", None, 0.7, 180)])],
     ),
     dict(
-        key="Stage04", debug="04 crossing patrols", width=12, door=36, budget=55,
+        key="Stage04", debug="04 crossing patrols", width=12, door=36, budget=30,
         note="One guard walks across the room, another up and down the middle: their paths "
              "cross, and the treasures sit where both look from time to time.",
         treasures=[("Coin", -4.5, 8), ("Coin", 4.5, 8), ("AcademicHat", -4.5, 22), ("Computer", 4.5, 26)],
@@ -78,7 +78,7 @@ STAGES = [
                 ("Strider", (0, 29), 180, beat("V2", "V1", 1.5, 1.5, look=90))],
     ),
     dict(
-        key="Stage05", debug="05 narrow corridor", width=10, door=38, budget=55,
+        key="Stage05", debug="05 narrow corridor", width=10, door=38, budget=30,
         note="A corridor 2.4 wide between two blocks; a guard walks across its far mouth and "
              "another searches the entrance hall. Treasures wait in the corridor's side niches.",
         walls=[(-5, 13, -1.2, 18.5), (-5, 20.5, -1.2, 26), (1.2, 13, 5, 26)],
@@ -90,7 +90,7 @@ STAGES = [
                 ("Mouth", (-3.8, 29), 90, beat("M1", "M2", 1.6, 1.5))],
     ),
     dict(
-        key="Stage06", debug="06 the vault", width=12, door=38, budget=55,
+        key="Stage06", debug="06 the vault", width=12, door=38, budget=30,
         note="Camera gimmick: stepping into the vault's doorway swings the camera to a view from "
              "above and drops a barrier behind; the way on passes a pacing guard.",
         walls=[(-6, 20, -1.5, 21), (1.5, 20, 6, 21)],
@@ -103,7 +103,7 @@ STAGES = [
                 ("Keeper", (-4.8, 29), 90, beat("R1", "R2", 1.5, 1.5, pause_step="Wait"))],
     ),
     dict(
-        key="Stage07", debug="07 roll call", width=12, door=40, budget=60,
+        key="Stage07", debug="07 roll call", width=12, door=40, budget=30,
         note="Three lookouts along the left wall sweep the room in turns, out of step with each "
              "other; cross each beam while it looks away.",
         treasures=[("Coin", 4.8, 6), ("AcademicHat", 4.8, 17), ("Coin", -2, 23), ("Computer", 4.5, 32)],
@@ -117,7 +117,7 @@ STAGES = [
                                              ("Search", None, 2.0, -1), ("Roll", None, 0.8, 90)])],
     ),
     dict(
-        key="Stage08", debug="08 zigzag", width=10, door=40, budget=60,
+        key="Stage08", debug="08 zigzag", width=10, door=40, budget=35,
         note="Walls from alternate sides make a zigzag; a guard paces each open stretch.",
         walls=[(-5, 9, 2, 10), (-2, 19, 5, 20), (-5, 29, 2, 30)],
         treasures=[("Coin", -4, 5), ("AcademicHat", -4.2, 12), ("Coin", 4.2, 27), ("Computer", -4, 35)],
@@ -127,7 +127,7 @@ STAGES = [
                 ("Zag", (-3.8, 24.5), 90, beat("Y2", "Y1", 1.6, 1.5))],
     ),
     dict(
-        key="Stage09", debug="09 crossroads", width=14, door=42, budget=60,
+        key="Stage09", debug="09 crossroads", width=14, door=42, budget=45,
         note="Four guards: two pace across, one turns in the middle, one walks a loop round a "
              "block. The Computer sits in the middle of it all.",
         walls=[(-2, 17, 2, 21)],
@@ -144,7 +144,7 @@ STAGES = [
                                            ("Search", None, 2.0, -1), ("Roll", None, 0.8, 180)])],
     ),
     dict(
-        key="Stage10", debug="10 grand heist", width=12, door=46, budget=60,
+        key="Stage10", debug="10 grand heist", width=12, door=46, budget=45,
         note="Everything at once: a lobby with a sweeping lookout, a narrow corridor, crossing "
              "patrols, and a vault doorway whose camera gimmick drops a barrier behind.",
         walls=[(-6, 12, -1.2, 20), (1.2, 12, 6, 20), (-6, 34, -1.5, 35), (1.5, 34, 6, 35)],
@@ -360,7 +360,8 @@ def main():
         stage, nav = build(s)
         write(os.path.join(fixtures, s["key"] + ".json"), stage)
         write(os.path.join(fixtures, s["key"] + "NavMesh.json"), nav)
-    # The autopilot's time budget per catalogue row (seconds of play from the title tap).
+    # The autopilot's allowance per stage, in seconds of play: about one and a half times what it
+    # takes now, so that a planner that starts dawdling fails the test.
     write(os.path.join(ROOT, "assets", "Stages", "StageBudgets.json"), {"rows": plan})
     return 0
 
