@@ -71,6 +71,17 @@ bool OnMesh(Vec2 p) {
     return glm::length(Vec2(hit.x - p.x, hit.z - p.y)) < 0.12f;
 }
 
+/// The treasures of `stage` still waiting to be collected (shown, collider on).
+std::vector<MainGameTreasure*> Waiting(const engine::GameObject& stage) {
+    std::vector<MainGameTreasure*> all, waiting;
+    stage.GetComponentsInChildren(all, true);
+    for (MainGameTreasure* t : all) {
+        auto* box = t->gameObject().GetComponent<engine::BoxCollider>();
+        if (t->gameObject().activeInHierarchy() && box && box->enabled()) waiting.push_back(t);
+    }
+    return waiting;
+}
+
 }  // namespace
 
 std::string AutopilotReport::Line() const {
@@ -108,16 +119,11 @@ void Autopilot::finish(bool cleared, const std::string& reason, const MainGamePl
     r.catches = static_cast<int>(m_catchers.size());
     r.treasureCount = std::max(m_treasureCount, 0);
     r.stageRow = m_stageRow;
-    if (player) {
-        std::vector<MainGameTreasure*> all;
-        player->transform().parent()->gameObject().GetComponentsInChildren(all, true);
-        int waiting = 0;
-        for (MainGameTreasure* t : all) {
-            auto* box = t->gameObject().GetComponent<engine::BoxCollider>();
-            if (t->gameObject().activeInHierarchy() && box && box->enabled()) ++waiting;
-        }
-        r.treasures = r.treasureCount - waiting;
-    }
+    if (player && player->transform().parent())
+        r.treasures = std::max(
+            r.treasureCount -
+                static_cast<int>(Waiting(player->transform().parent()->gameObject()).size()),
+            0);
     m_report = r;
 }
 
@@ -268,14 +274,7 @@ float Autopilot::pathLength(const Vec3& from, const Vec3& to) const {
 }
 
 bool Autopilot::chooseTarget(engine::GameObject& stage, Vec2 from, Vec3& target) {
-    std::vector<MainGameTreasure*> all;
-    stage.GetComponentsInChildren(all, true);
-    std::vector<MainGameTreasure*> waiting;
-    for (MainGameTreasure* t : all) {
-        auto* box = t->gameObject().GetComponent<engine::BoxCollider>();
-        if (t->gameObject().activeInHierarchy() && box && box->enabled()) waiting.push_back(t);
-    }
-    if (m_treasureCount < 0) m_treasureCount = static_cast<int>(waiting.size());
+    const std::vector<MainGameTreasure*> waiting = Waiting(stage);
     if (m_target != 0 && m_now - m_targetSince > kGiveUpOnTreasure) {
         m_skipped.insert(m_target);
         m_target = 0;
@@ -333,9 +332,13 @@ void Autopilot::BeforeFrame(double unscaledTime) {
         return;
     }
 
-    // Guards are watched from the title on, so that the autopilot knows when each step began.
-    if (engine::Transform* parent = player->transform().parent())
+    // Guards are watched from the title on, so that the autopilot knows when each step began;
+    // the treasures are counted there, before any is taken.
+    if (engine::Transform* parent = player->transform().parent()) {
         updateGuards(parent->gameObject(), m_now);
+        if (m_treasureCount < 0)
+            m_treasureCount = static_cast<int>(Waiting(parent->gameObject()).size());
+    }
 
     switch (player->state()) {
         case MainGamePlayer::State::BeforeStart: {

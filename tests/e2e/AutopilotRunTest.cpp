@@ -31,3 +31,16 @@ TEST(AutopilotRunTest, RefusesAStageThatIsNotANumberAndAScriptBesideIt) {
         EXPECT_EQ(run.output.find("autopilot:"), std::string::npos) << args;
     }
 }
+
+// Before an agreement the title tap opens the first-run flow, which is the user's to answer: the
+// autopilot says so and stops instead of waiting there.
+TEST(AutopilotRunTest, AStoreThatHasNotAgreedIsReportedNotPlayed) {
+    const auto dir = e2e::FreshDir("autopilot-fresh");
+    const auto run = e2e::RunTiptoe("--headless --autopilot --data-dir " + dir.string());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("autopilot: fail row 0 time 0.00 s points 11 catches 0 treasures "
+                              "0/4 reason not agreed\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_FALSE(e2e::StoredText(dir, "AgreementTermsNo").has_value()) << "nothing agreed for them";
+}
