@@ -22,8 +22,9 @@ StoreState& S() {
     return s;
 }
 
-// Resource paths come from authored data; they must stay inside the asset root.
-bool SafeResourcePath(std::string_view path) {
+}  // namespace
+
+bool AssetStore::IsSafeResourcePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
         path.find('\0') != std::string_view::npos)
         return false;
@@ -36,8 +37,6 @@ bool SafeResourcePath(std::string_view path) {
     }
     return true;
 }
-
-}  // namespace
 
 void AssetStore::SetRoot(std::filesystem::path root) {
     std::lock_guard lock(S().mutex);
@@ -72,7 +71,7 @@ std::shared_ptr<const Json> AssetStore::LoadJson(std::string_view resourcePath) 
         s.failedJson[key] = true;
         return nullptr;
     };
-    if (!SafeResourcePath(resourcePath))
+    if (!IsSafeResourcePath(resourcePath))
         return fail(
             "/: expected a resource path inside the asset folder (no '..', no leading '/')");
     std::string text, why;

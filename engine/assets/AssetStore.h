@@ -37,6 +37,10 @@ public:
     /// Forgets every cached asset (tests; a designer's reload).
     static void ClearCache();
 
+    /// A resource path from authored data stays inside the asset root: not empty, relative,
+    /// no backslash or NUL, and no empty, "." or ".." component.
+    static bool IsSafeResourcePath(std::string_view path);
+
     /// The log line of the failed load of `resourcePath` (of any kind), or "" if it has not
     /// failed. A cached failure is silent; a caller that fails because of it repeats this line.
     static std::string FailureOf(std::string_view resourcePath);

@@ -58,25 +58,10 @@ bool Loadable(AudioState& s, std::string_view clip) {
     return ok;
 }
 
-// Clip paths come from authored data: they must stay inside the asset root.
-bool SafeClipPath(std::string_view path) {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find(':') != std::string_view::npos || path.find('\0') != std::string_view::npos)
-        return false;
-    size_t start = 0;
-    while (start <= path.size()) {
-        const size_t end = std::min(path.find('/', start), path.size());
-        const std::string_view part = path.substr(start, end - start);
-        if (part.empty() || part == "." || part == "..") return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
 std::filesystem::path Audio::FileFor(std::string_view clip) {
-    if (!SafeClipPath(clip)) {
+    if (!AssetStore::IsSafeResourcePath(clip)) {
         Log::Line("audio: clip '", clip,
                   "' is not a path relative to the asset root without '.', '..' or empty "
                   "parts; it plays nothing");

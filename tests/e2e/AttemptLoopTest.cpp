@@ -39,7 +39,7 @@ const char* const kWalkScript =
 void WriteAgreedStore(const fs::path& dir) {
     fs::remove_all(dir);
     fs::create_directories(dir);
-    ASSERT_TRUE(e2e::SeedStore(dir, {{"AgreementTermsNo", true, 1}, {"AdvertisingStatus", true, 2}}));
+    ASSERT_TRUE(e2e::SeedStore(dir, {{"AgreementTermsNo", 1}, {"AdvertisingStatus", 2}}));
 }
 
 /// The integer stored under `key`, or nullopt.

@@ -12,7 +12,7 @@
 TEST(AutopilotRunTest, PlaysTheChosenRowAndPrintsOneLine) {
     const auto dir = e2e::FreshDir("autopilot");
     ASSERT_TRUE(e2e::SeedStore(
-        dir, {{"AgreementTermsNo", true, 1, ""}, {"AdvertisingStatus", true, 2, ""}}));
+        dir, {{"AgreementTermsNo", 1}, {"AdvertisingStatus", 2}}));
     const auto run = e2e::RunTiptoe("--headless --autopilot --stage 2 --data-dir " + dir.string());
     ASSERT_EQ(run.status, 0) << run.output;
     const std::regex line(

@@ -108,8 +108,8 @@ TEST(FirstRunTest, AdvertisingStatusOfAUnitedStatesResidentFollowsTheAgeOnTheDay
         const std::string platform = std::string(R"({"now": ")") + c.now +
                                      R"(", "timeZone": 0, "installerName": ")" + c.installer + "\"}";
         const FlowRun run = RunFlow(c.name, kUnitedStates, platform,
-                                {{"USState", true, 5}, {"BirthdayYear", true, c.born[0]},
-                                 {"BirthdayMonth", true, c.born[1]}, {"BirthdayDay", true, c.born[2]}},
+                                {{"USState", 5}, {"BirthdayYear", c.born[0]},
+                                 {"BirthdayMonth", c.born[1]}, {"BirthdayDay", c.born[2]}},
                                 5.4);
         ASSERT_EQ(run.result.status, 0) << run.result.output;
         EXPECT_EQ(Stored(run, "AdvertisingStatus"), c.expected);

@@ -36,9 +36,9 @@ GuardRun RunGuardStage(const std::string& name, const std::string& script, doubl
                        const std::vector<double>& times) {
     GuardRun run;
     run.dir = e2e::FreshDir("guards-" + name);
-    EXPECT_TRUE(e2e::SeedStore(run.dir, {{"AgreementTermsNo", true, 1},
-                                         {"AdvertisingStatus", true, 2},
-                                         {"StageNo", true, 1}}));
+    EXPECT_TRUE(e2e::SeedStore(run.dir, {{"AgreementTermsNo", 1},
+                                         {"AdvertisingStatus", 2},
+                                         {"StageNo", 1}}));
     std::ofstream(run.dir / "in.txt") << script;
     std::string args = "--headless --seconds " + std::to_string(seconds) + " --data-dir " +
                        run.dir.string() + " --input " + (run.dir / "in.txt").string();

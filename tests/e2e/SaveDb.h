@@ -10,8 +10,12 @@
 
 namespace e2e {
 
-/// One stored key: an integer or a string.
+/// One stored key: an integer (`{"StageNo", 1}`) or a string (`{"AdId", std::string("…")}`).
 struct StoredValue {
+    StoredValue(std::string k, long long value) : key(std::move(k)), integer(value) {}
+    StoredValue(std::string k, std::string value)
+        : key(std::move(k)), isInt(false), text(std::move(value)) {}
+
     std::string key;
     bool isInt = true;
     long long integer = 0;

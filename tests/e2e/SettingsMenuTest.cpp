@@ -30,8 +30,8 @@ struct MenuRun {
 
 /// A user who agreed to the current terms, with `status` as the advertising status.
 std::vector<e2e::StoredValue> Agreed(int status, std::vector<e2e::StoredValue> more = {}) {
-    more.push_back({"AgreementTermsNo", true, 1});
-    more.push_back({"AdvertisingStatus", true, status});
+    more.push_back({"AgreementTermsNo", 1});
+    more.push_back({"AdvertisingStatus", status});
     return more;
 }
 
@@ -138,7 +138,7 @@ TEST(SettingsMenuTest, VibrationOffIsWritten) {
 TEST(SettingsMenuTest, OptInOffWritesOptOutAndOnAgainWritesOptIn) {
     const std::string toPrivacy = std::string(kOpenMenu) + "4.00 tap @PrivacySettingButton\n";
     const MenuRun off = RunMenu("optin", toPrivacy + "4.30 tap @OptInToggle\n",
-                                Agreed(2, {{"AdId", false, 0, "9d1e-ad"}}), 4.7);
+                                Agreed(2, {{"AdId", std::string("9d1e-ad")}}), 4.7);
     ASSERT_EQ(off.result.status, 0) << off.result.output;
     EXPECT_EQ(Stored(off, "AdvertisingStatus"), "1");
     EXPECT_EQ(Field(off.snap, "AdjustId", "Text", "text"), "9d1e-ad");
@@ -176,7 +176,7 @@ TEST(SettingsMenuTest, InquiryOpensTheFormInTheBrowserAndCopyPutsTheIdentifierOn
                                "4.20 tap @PrivacySettingButton\n"
                                "4.50 tap @CopyButton\n";
     const MenuRun run =
-        RunMenu("inquiry", script, Agreed(2, {{"AdId", false, 0, "6f1c-2a4e"}}), 4.9);
+        RunMenu("inquiry", script, Agreed(2, {{"AdId", std::string("6f1c-2a4e")}}), 4.9);
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     const std::vector<std::string> urls = Recorded(run.snap, "openedUrls", "url");
     ASSERT_EQ(urls.size(), 1u);
@@ -209,7 +209,7 @@ TEST(SettingsMenuTest, TheLegalPageShowsTheAgreementMomentAsTheDeviceWritesIt) {
         SCOPED_TRACE(c.name);
         const MenuRun run =
             RunMenu(c.name, std::string(kOpenMenu) + "4.00 tap @DecreeButton\n",
-                    Agreed(2, {{"LatestTermsDate", false, 0, c.stored}}), 4.4, c.platform);
+                    Agreed(2, {{"LatestTermsDate", std::string(c.stored)}}), 4.4, c.platform);
         ASSERT_EQ(run.result.status, 0) << run.result.output;
         EXPECT_EQ(Field(run.snap, "AgreementDateTime", "Text", "text"), std::string(c.shown));
     }

@@ -47,9 +47,9 @@ SoundRun RunAttempt(const std::string& name, int isSound, const std::vector<doub
                     const std::string& env = "", bool walk = true) {
     SoundRun run;
     run.dir = e2e::FreshDir("sound-" + name);
-    std::vector<e2e::StoredValue> store = {{"AgreementTermsNo", true, 1, ""},
-                                           {"AdvertisingStatus", true, 2, ""}};
-    if (isSound >= 0) store.push_back({"IsSound", true, isSound, ""});
+    std::vector<e2e::StoredValue> store = {{"AgreementTermsNo", 1},
+                                           {"AdvertisingStatus", 2}};
+    if (isSound >= 0) store.push_back({"IsSound", isSound});
     EXPECT_TRUE(e2e::SeedStore(run.dir, store));
     std::ofstream(run.dir / "in.txt") << (walk ? kWalk : kTitle) << extra;
     std::string args = how + " --seconds " + std::to_string(times.back() + 0.1) + " --data-dir " +

@@ -158,10 +158,10 @@ TEST_F(DesktopAttributionSdkTest, SuppressSilencesTheClientsOwnLines) {
 // Runs only inside a child started by the kill test: tracks numbered events as fast as it can
 // and says on standard output which TrackEvent calls have returned, until it is killed.
 TEST(AttributionKillChild, DISABLED_TracksUntilKilled) {
-    const char* spec = std::getenv(kChildVariable);
-    if (!spec) GTEST_SKIP() << "started only by the kill test";
+    const char* childArgs = std::getenv(kChildVariable);
+    if (!childArgs) GTEST_SKIP() << "started only by the kill test";
     engine::Log::SetEchoToStderr(false);
-    const std::string s = spec;  // "<file>|<endpoint>|<prefix>"
+    const std::string s = childArgs;  // "<file>|<endpoint>|<prefix>"
     const size_t a = s.find('|'), b = s.find('|', a + 1);
     auto sdk = Client(s.substr(0, a), s.substr(a + 1, b - a - 1));
     sdk->Start(Config());
@@ -175,7 +175,7 @@ TEST(AttributionKillChild, DISABLED_TracksUntilKilled) {
 }
 
 /// Starts the child above; its standard output comes through `out`.
-pid_t SpawnChild(const std::string& spec, int& out) {
+pid_t SpawnChild(const std::string& childArgs, int& out) {
     int fds[2];
     if (pipe(fds) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -184,7 +184,7 @@ pid_t SpawnChild(const std::string& spec, int& out) {
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back(std::string(kChildVariable) + "=" + spec);
+    env.push_back(std::string(kChildVariable) + "=" + childArgs);
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
