@@ -231,6 +231,27 @@ TEST(SettingsMenuTest, TheLegalPageOpensItsDocumentsAndItsBackButtonReturnsToThe
     EXPECT_FALSE(Shown(run.snap, "RegulationMenu/Pages/Decree"));
 }
 
+TEST(SettingsMenuTest, EscapeStepsBackOneLayerAtATime) {
+    // A document over the legal page, then the legal page, then the menu itself: each Escape
+    // reaches only the front-most of the bound buttons.
+    const std::string open = std::string(kOpenMenu) + "4.00 tap @DecreeButton\n4.20 tap @TermsButton\n";
+    struct Case {
+        int escapes;
+        const char* shown;  ///< what the last Escape leaves on top
+    };
+    for (const Case& c : {Case{1, "RegulationMenu/Pages/Decree"}, Case{2, "RegulationMenu/Pages/Top"},
+                          Case{3, "RetryButton"}}) {
+        SCOPED_TRACE(c.escapes);
+        std::string script = open;
+        for (int i = 0; i < c.escapes; ++i) script += std::to_string(4.4 + 0.2 * i) + " key Escape\n";
+        const MenuRun run = RunMenu("escape", script, Agreed(2), 5.2);
+        ASSERT_EQ(run.result.status, 0) << run.result.output;
+        EXPECT_FALSE(Shown(run.snap, "TermsOfUsePage"));
+        EXPECT_TRUE(Shown(run.snap, c.shown));
+        EXPECT_EQ(run.snap["timeScale"], c.escapes == 3 ? 1.0 : 0.0);
+    }
+}
+
 TEST(SettingsMenuTest, ReturnPressesNextInTheFirstRunFlow) {
     const std::string script =
         "3.20 tap @TitleButton\n3.60 tap @CountryOtherButton\n3.80 key Return\n";
