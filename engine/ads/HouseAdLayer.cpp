@@ -4,6 +4,9 @@
 
 #include "engine/ads/HouseAdMediationSdk.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Input.h"
+#include "engine/core/Runtime.h"
+#include "engine/core/Subsystem.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
@@ -18,6 +21,19 @@ namespace {
 
 // Above every canvas the game authors.
 constexpr int kSortingOrder = 30000;
+
+int g_shownLayers = 0;  ///< live, enabled layers
+
+// While an advertisement is shown the keys and the game's own input queries are its: a key
+// must not press a button selected under it or steer the game. The pointer still reaches the UI,
+// where the ad's canvas lies over everything and takes every tap.
+class HouseAdInputGuard final : public Subsystem {
+public:
+    int order() const override { return 60; }  // after the web view, before the event system
+    void BeginFrame() override {
+        if (g_shownLayers > 0) Input::ClaimForOverlay(Input::pointerSamples());
+    }
+};
 
 RectTransform& MakeRect(Transform& parent, const std::string& name, Vec2 anchor, Vec2 position,
                         Vec2 size) {
@@ -45,6 +61,7 @@ Text& MakeText(Transform& parent, const std::string& name, Vec2 anchor, Vec2 pos
 
 HouseAdLayer& HouseAdLayer::Create(const HouseAd& ad, AdKind kind, float rewardSeconds,
                                    std::function<void(bool rewarded)> onClose) {
+    if (Runtime* runtime = Runtime::TryCurrent()) runtime->Get<HouseAdInputGuard>();
     GameObject& root = GameObject::Create("HouseAdLayer");
     Canvas& canvas = root.AddComponent<Canvas>();
     canvas.SetSortingOrder(kSortingOrder);
@@ -90,6 +107,14 @@ HouseAdLayer& HouseAdLayer::Create(const HouseAd& ad, AdKind kind, float rewardS
     layer.Update();
     DontDestroyOnLoad(root);
     return layer;
+}
+
+void HouseAdLayer::OnEnable() {
+    ++g_shownLayers;
+}
+
+void HouseAdLayer::OnDisable() {
+    --g_shownLayers;
 }
 
 void HouseAdLayer::Update() {

@@ -29,6 +29,12 @@ public:
     void Update() override;
     void Reflect(Reflector& r) override;
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+public:
+
     /// Real seconds left of a rewarded ad's countdown (0 for interstitials and once over).
     float remaining() const { return m_remaining; }
     /// Presses the close button as a tap would (only while it is shown).

@@ -167,6 +167,35 @@ TEST_F(HouseAdTest, AShownAdCoversTheGameStopsItsClockAndOutlivesASceneLoad) {
     EXPECT_EQ(events.seen.back(), "hidden unitA");
 }
 
+TEST_F(HouseAdTest, WhileShownKeysReachNeitherTheGameNorAButtonSelectedUnderIt) {
+    GameButton();
+    Frame();
+    ASSERT_TRUE(Tap("PlayButton"));  // pressed, so selected: Return presses it
+    auto pressReturn = [this] {
+        Input::KeyDown(Key::Return);
+        rt.RunFrame(1.0f / 60.0f);
+        const bool seen = Input::GetKeyDown(Key::Return);
+        Input::BeginFrame();
+        Input::KeyUp(Key::Return);
+        Frame();
+        return seen;
+    };
+    EXPECT_TRUE(pressReturn());
+    ASSERT_EQ(gameClicks, 2);
+
+    sdk->LoadAd(AdKind::Interstitial, "unitA");
+    Run(1.6);
+    sdk->ShowAd(AdKind::Interstitial, "unitA");
+    Frame();
+    ASSERT_TRUE(sdk->IsShowing());
+    EXPECT_FALSE(pressReturn()) << "the game sees no key";
+    EXPECT_EQ(gameClicks, 2) << "nor does the button under the ad";
+
+    ASSERT_TRUE(Tap("HouseAdCloseButton")) << "the pointer still reaches the ad";
+    Frame();
+    EXPECT_TRUE(pressReturn()) << "keys are the game's again";
+}
+
 TEST_F(HouseAdTest, ARewardedAdCountsDownBeforeItsCloseAndItsReward) {
     sdk->LoadAd(AdKind::Rewarded, "unitR");
     Run(1.6);
