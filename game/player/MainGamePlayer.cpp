@@ -36,8 +36,6 @@ void MainGamePlayer::Reflect(engine::Reflector& r) {
     r.Field("m_hp", m_hp, engine::FieldUse::Runtime);
     r.Field("m_cloath", m_cloath, engine::FieldUse::Runtime);
     r.Field("speed", speed, engine::FieldUse::Runtime);
-    bool invincible = m_invincibleRoutine != 0;
-    r.Field("invincible", invincible, engine::FieldUse::Runtime);
 }
 
 void MainGamePlayer::Awake() {
@@ -88,15 +86,11 @@ void MainGamePlayer::StopPlayer() {
 
 int32_t MainGamePlayer::DamagePlayer() {
     const auto tuning = MainGameDefine::instance();
-    MainGameClothModel* model = currentModel();
-    const bool guarded = model && model->IsBlink();
     changeHp(tuning ? -tuning->damage() : 0);
     if (m_damageParticle) {
         m_damageParticle->SetActive(false);
         m_damageParticle->SetActive(true);
     }
-    if (!guarded && m_hp > 0 && tuning && tuning->invincibleTime() > 0.0f)
-        startInvincible(tuning->invincibleTime());
     return m_hp;
 }
 
@@ -106,21 +100,6 @@ void MainGamePlayer::ClearWalk() {
 
 void MainGamePlayer::DebugTestDamage() {
     changeHp(-1);
-}
-
-// --- Invulnerability after a catch ----------------------------------------------------------
-
-void MainGamePlayer::startInvincible(float seconds) {
-    if (m_invincibleRoutine != 0) StopRoutine(m_invincibleRoutine);
-    m_invincibleRoutine = StartRoutine(yInvincible(seconds));
-}
-
-// Waits `seconds` of scaled time; stopped by the player's deactivation or destruction.
-engine::Routine MainGamePlayer::yInvincible(float seconds) {
-    if (MainGameClothModel* model = currentModel()) model->StartBlink();
-    co_await engine::WaitForSeconds{seconds};
-    if (MainGameClothModel* model = currentModel()) model->StopBlink();
-    m_invincibleRoutine = 0;
 }
 
 // --- Per frame ------------------------------------------------------------------------------
@@ -192,8 +171,6 @@ void MainGamePlayer::changeHp(int32_t changeHp) {
         m_cloath = after;
         showModel(old, false);
         showModel(after, true);
-        if (m_invincibleRoutine != 0)
-            if (MainGameClothModel* shown = currentModel()) shown->StartBlink();
         if (after < before) VibrationMng::LongVibration();
         if (changeHp > 0) {
             if (MainGameClothModel* shown = currentModel()) shown->ChangeAnimation();

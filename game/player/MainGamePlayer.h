@@ -7,9 +7,8 @@
 // the clear through MainGameUpdateManager::s_clearGame. Registers itself as
 // WorkMainGame::s_player in Init.
 //
-// Invulnerability: a catch that leaves points starts the shown model's blink for
-// MainGameDefine::invincibleTime seconds (scaled); while it blinks, further catches take no
-// points. The blink moves to the new model when the level changes meanwhile.
+// Every catch costs its points: no blink is started after one, so two guards that catch in quick
+// succession both take theirs (MainGameDefine::invincibleTime stays authored and unread).
 #include <array>
 #include <cstdint>
 
@@ -85,8 +84,6 @@ private:
     void touchTreasure(MainGameTreasure& treasure);
     void reportStatus(bool isHpAnimation);
     void showModel(Cloath cloath, bool show);
-    void startInvincible(float seconds);
-    engine::Routine yInvincible(float seconds);
 
     float m_moveSpead = 5.0f;        ///< world units per second at full deflection
     float m_rotationSpeed = 360.0f;  ///< degrees per second
@@ -98,7 +95,6 @@ private:
     State m_state = State::BeforeStart;  ///< runtime
     int32_t m_hp = 1;  ///< runtime: 0..clothThreshold[4] after any change; Init sets playerHp
     Cloath m_cloath = Cloath::LV1;  ///< runtime: the level of m_hp, index of the shown model
-    engine::RoutineId m_invincibleRoutine = 0;  ///< runtime: 0 when not invulnerable
 };
 
 ENGINE_ENUM_NAMES(MainGamePlayer::State, "BeforeStart", "Play", "Clear", "ClearWalk", "Dead");

@@ -80,8 +80,8 @@ std::string PlayerState(const json& snap) {
 }  // namespace
 
 TEST(GuardRunTest, StayingInViewIsCaughtTwiceAndFailsTheStageWhichThenReplays) {
-    // Stop in the Watcher's view; the Sentry turns to the same spot once the first catch's
-    // invulnerability is over.
+    // Stop in the Watcher's view; the Sentry turns to the same spot a few seconds later and
+    // catches the character a second time.
     const std::string script = std::string(kIntoView) + "5.25 up\n" + "16.00 tap @NextButton\n";
     const GuardRun run = RunGuardStage("caught", script, 17.5, {5.3, 15.5, 17.3});
     ASSERT_EQ(run.result.status, 0) << run.result.output;

@@ -123,15 +123,12 @@ TEST_F(MainGamePlayerTest, SecondCatchInQuickSuccessionRestartsDamageFromItsBegi
     EXPECT_FLOAT_EQ(animator->GetNormalizedTime(0), 0.0f);
 }
 
-TEST_F(MainGamePlayerTest, CatchStartsABlinkDuringWhichFurtherCatchesTakeNoPoints) {
+TEST_F(MainGamePlayerTest, EveryCatchTakesItsPointsEvenInQuickSuccession) {
     MainGamePlayer& player = SpawnPlayer(TuningWithStart(45, 1.0f));
     player.StartPlay();
     EXPECT_EQ(player.DamagePlayer(), 35);
-    EXPECT_TRUE(player.currentModel()->IsBlink());
-    EXPECT_EQ(player.DamagePlayer(), 35);  // still invulnerable: ignored, points returned
-    RunFor(1.1f);
-    EXPECT_FALSE(player.currentModel()->IsBlink());
-    EXPECT_EQ(player.DamagePlayer(), 25);
+    EXPECT_FALSE(player.currentModel()->IsBlink()) << "no blink, so no invulnerability";
+    EXPECT_EQ(player.DamagePlayer(), 25) << "a second guard's catch in the same frame";
 }
 
 TEST_F(MainGamePlayerTest, SmallDeflectionMovesWithoutTurningAndTurnsAreRateLimited) {
