@@ -27,12 +27,12 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
+#include "engine/render/OffscreenWindowTest.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kWidth = 180, kHeight = 320;
 const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1, 1, 1};
 
 ::testing::AssertionResult Near(const Color& got, const Color& want, float tol = 0.025f) {
@@ -44,19 +44,8 @@ const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kWhite{1, 1
            << want.g << ", " << want.b << ")";
 }
 
-class RenderOutput : public ::testing::Test {
+class RenderOutput : public test::OffscreenWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        Display::Reset();
-        window = new SdlWindow();
-        ASSERT_TRUE(window->Create(kWidth, kHeight, true))
-            << "no GL context on the offscreen driver";
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-        Display::Reset();
-    }
     void SetUp() override {
         ASSERT_TRUE(window && window->isOpen());
         Display::Reset();  // no resolution or anti-aliasing requests
@@ -72,12 +61,7 @@ protected:
     /// The host's loop, `frames` times.
     void Render(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            Input::BeginFrame();
-            window->PumpEvents();
-            window->BeginFrame();
-            if (rt) rt->RunFrame(1.0f / 60.0f);
-            window->EndFrame();
-            window->Present();
+            DrawFrame(rt.get());
         }
     }
     RgbaImage Read() {
@@ -117,12 +101,10 @@ protected:
         return r;
     }
 
-    static SdlWindow* window;
     std::unique_ptr<Runtime> rt;
     Camera* cam = nullptr;
 };
 
-SdlWindow* RenderOutput::window = nullptr;
 
 }  // namespace
 

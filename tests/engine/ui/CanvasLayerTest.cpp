@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestUtil.h"
+#include "engine/render/OffscreenWindowTest.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -16,25 +17,12 @@ using namespace uitest;
 
 namespace {
 
-constexpr int kWidth = 180, kHeight = 320;
-
 bool Near(const Color& c, float r, float g, float b, float tol = 0.03f) {
     return std::abs(c.r - r) <= tol && std::abs(c.g - g) <= tol && std::abs(c.b - b) <= tol;
 }
 
-class CanvasLayerTest : public ::testing::Test {
+class CanvasLayerTest : public test::OffscreenWindowTest {
 protected:
-    static void SetUpTestSuite() {
-        Display::Reset();
-        window = new SdlWindow();
-        ASSERT_TRUE(window->Create(kWidth, kHeight, true))
-            << "no GL context on the offscreen driver";
-    }
-    static void TearDownTestSuite() {
-        delete window;
-        window = nullptr;
-        Display::Reset();
-    }
     void SetUp() override {
         ASSERT_TRUE(window && window->isOpen());
         Log::SetEchoToStderr(false);
@@ -58,14 +46,7 @@ protected:
         rt.reset();
         Log::SetEchoToStderr(true);
     }
-    void Render() {
-        Input::BeginFrame();
-        window->PumpEvents();
-        window->BeginFrame();
-        rt->RunFrame(1.0f / 60.0f);
-        window->EndFrame();
-        window->Present();
-    }
+    void Render() { DrawFrame(rt.get()); }
     /// A 200 × 200 unit world canvas (2 × 2 world units) at `z`, holding one solid image.
     Canvas& Label(const char* name, float z, Color color) {
         GameObject& go = GameObject::Create(name);
@@ -89,13 +70,11 @@ protected:
         return n;
     }
 
-    static SdlWindow* window;
     std::unique_ptr<Runtime> rt;
     Camera* world = nullptr;
     Camera* ui = nullptr;
 };
 
-SdlWindow* CanvasLayerTest::window = nullptr;
 
 }  // namespace
 
