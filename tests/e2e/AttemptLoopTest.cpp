@@ -17,6 +17,7 @@
 
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
+#include "e2e/SnapshotQuery.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -73,41 +74,22 @@ AttemptRun RunAttempt(const fs::path& dir, const std::vector<double>& times, dou
     return run;
 }
 
-/// The first object whose path ends with `suffix`, or null.
-const json* Object(const json& snap, const std::string& suffix) {
-    if (!snap.contains("objects")) return nullptr;
-    for (const auto& o : snap["objects"]) {
-        const std::string path = o["path"];
-        if (path.size() >= suffix.size() &&
-            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return &o;
-    }
-    return nullptr;
-}
-/// The first component of `type` anywhere in the snapshot, or an empty object.
-json Component(const json& snap, const std::string& type) {
-    for (const auto& o : snap["objects"])
-        for (const auto& c : o["components"])
-            if (c["type"] == type) return c;
-    return json::object();
-}
-bool Shown(const json& snap, const std::string& suffix) {
-    const json* o = Object(snap, suffix);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-}
+using e2e::FindObject;
+using e2e::Shown;
+
 std::string Field(const json& snap, const std::string& type, const std::string& field) {
-    const json c = Component(snap, type);
+    const json c = e2e::FirstComponent(snap, type);
     return c.contains(field) && c[field].is_string() ? c[field].get<std::string>() : "";
 }
 std::string StageLabel(const json& snap) {
-    const json* o = Object(snap, "Header/Bar/StagePlate/StageNo");
+    const json* o = FindObject(snap, "Header/Bar/StagePlate/StageNo");
     if (!o) return "";
     for (const auto& c : (*o)["components"])
         if (c["type"] == "Text") return c["text"];
     return "";
 }
 float RightDoorYaw(const json& snap) {
-    const json* o = Object(snap, "Exit/RightDoor");
+    const json* o = FindObject(snap, "Exit/RightDoor");
     return o ? (*o)["rotation"][1].get<float>() : NAN;
 }
 
@@ -199,10 +181,10 @@ TEST(AttemptLoopTest, SplashTitleWalkClearNextAndTheNextStage) {
     EXPECT_FALSE(Shown(s[3], "UIManager/Title"));
 
     // Over the computer: 11 + 10 points, the second costume, "+10" and a short vibration.
-    const json player = Component(s[4], "MainGamePlayer");
+    const json player = e2e::FirstComponent(s[4], "MainGamePlayer");
     EXPECT_EQ(player["m_hp"], 21);
     EXPECT_EQ(player["m_cloath"], "LV2");
-    EXPECT_EQ(Component(s[4], "MainGameDrawNumAnimation")["m_localCount"], 10);
+    EXPECT_EQ(e2e::FirstComponent(s[4], "MainGameDrawNumAnimation")["m_localCount"], 10);
     ASSERT_TRUE(s[4]["platform"].contains("vibrations"));
     EXPECT_EQ(s[4]["platform"]["vibrations"][0]["ms"], 3);
 

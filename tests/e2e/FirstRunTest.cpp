@@ -10,6 +10,7 @@
 
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
+#include "e2e/SnapshotQuery.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -60,16 +61,7 @@ std::string Stored(const FlowRun& run, const std::string& key) {
     return e2e::StoredText(run.dir, key).value_or("<absent>");
 }
 
-bool Shown(const json& snap, const std::string& suffix) {
-    if (!snap.contains("objects")) return false;
-    for (const auto& o : snap["objects"]) {
-        const std::string path = o["path"];
-        if (path.size() >= suffix.size() &&
-            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return o["activeInHierarchy"].get<bool>();
-    }
-    return false;
-}
+using e2e::Shown;
 
 }  // namespace
 

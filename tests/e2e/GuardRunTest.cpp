@@ -11,6 +11,7 @@
 
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
+#include "e2e/SnapshotQuery.h"
 #include "e2e/TestCatalogue.h"
 
 namespace fs = std::filesystem;
@@ -54,26 +55,10 @@ GuardRun RunGuardStage(const std::string& name, const std::string& script, doubl
     return run;
 }
 
-/// Component fields of every component of `type`, in snapshot order.
-std::vector<json> All(const json& snap, const std::string& type) {
-    std::vector<json> out;
-    if (!snap.contains("objects")) return out;
-    for (const auto& o : snap["objects"])
-        for (const auto& c : o["components"])
-            if (c["type"] == type) out.push_back(c);
-    return out;
-}
-bool Shown(const json& snap, const std::string& suffix) {
-    for (const auto& o : snap["objects"]) {
-        const std::string path = o["path"];
-        if (path.size() >= suffix.size() &&
-            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return o["activeInHierarchy"].get<bool>();
-    }
-    return false;
-}
+using e2e::Shown;
+
 std::string PlayerState(const json& snap) {
-    const auto players = All(snap, "MainGamePlayer");
+    const auto players = e2e::Components(snap, "MainGamePlayer");
     return players.empty() ? "" : players.front()["m_state"].get<std::string>();
 }
 
@@ -86,13 +71,13 @@ TEST(GuardRunTest, StayingInViewIsCaughtTwiceAndFailsTheStageWhichThenReplays) {
     const GuardRun run = RunGuardStage("caught", script, 17.5, {5.3, 15.5, 17.3});
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     ASSERT_EQ(run.snaps.size(), 3u);
-    EXPECT_EQ(All(run.snaps[0], "MainGameEnemy").front()["m_state"], "Gaze");
+    EXPECT_EQ(e2e::Components(run.snaps[0], "MainGameEnemy").front()["m_state"], "Gaze");
     EXPECT_EQ(PlayerState(run.snaps[1]), "Dead");
     EXPECT_TRUE(Shown(run.snaps[1], "FailedLogo"));
     EXPECT_TRUE(Shown(run.snaps[1], "NextButton"));
     EXPECT_EQ(e2e::StoredText(run.dir, "StageNo").value_or(""), "1") << "a failure does not advance";
     // The next button replays the same stage: its three guards are back.
-    EXPECT_EQ(All(run.snaps[2], "MainGameEnemy").size(), 3u);
+    EXPECT_EQ(e2e::Components(run.snaps[2], "MainGameEnemy").size(), 3u);
     EXPECT_EQ(PlayerState(run.snaps[2]), "BeforeStart");
 }
 
@@ -105,9 +90,9 @@ TEST(GuardRunTest, SlippingOutOfViewInTimeEscapesAndReachesTheExit) {
     const GuardRun run = RunGuardStage("escape", script, 12.5, {5.1, 7.0, 12.3});
     ASSERT_EQ(run.result.status, 0) << run.result.output;
     ASSERT_EQ(run.snaps.size(), 3u);
-    EXPECT_EQ(All(run.snaps[0], "MainGameEnemy").front()["m_state"], "Gaze");
-    EXPECT_EQ(All(run.snaps[1], "MainGameEnemy").front()["m_state"], "Patrol") << "calmed down";
-    EXPECT_EQ(All(run.snaps[2], "MainGamePlayer").front()["m_hp"], 11) << "never caught";
+    EXPECT_EQ(e2e::Components(run.snaps[0], "MainGameEnemy").front()["m_state"], "Gaze");
+    EXPECT_EQ(e2e::Components(run.snaps[1], "MainGameEnemy").front()["m_state"], "Patrol") << "calmed down";
+    EXPECT_EQ(e2e::Components(run.snaps[2], "MainGamePlayer").front()["m_hp"], 11) << "never caught";
     EXPECT_EQ(PlayerState(run.snaps[2]), "ClearWalk");
     EXPECT_EQ(e2e::StoredText(run.dir, "StageNo").value_or(""), "2");
 }

@@ -13,6 +13,7 @@
 
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
+#include "e2e/SnapshotQuery.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -59,28 +60,13 @@ std::string Stored(const MenuRun& run, const std::string& key) {
     return e2e::StoredText(run.dir, key).value_or("<absent>");
 }
 
-/// The snapshot's object whose path ends in "/" + `name`, or null.
-const json* Object(const json& snap, const std::string& name) {
-    if (!snap.contains("objects")) return nullptr;
-    const std::string suffix = "/" + name;
-    for (const auto& o : snap["objects"]) {
-        const std::string path = o["path"];
-        if (path.size() >= suffix.size() &&
-            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return &o;
-    }
-    return nullptr;
-}
-
-bool Shown(const json& snap, const std::string& name) {
-    const json* o = Object(snap, name);
-    return o && (*o)["activeInHierarchy"].get<bool>();
-}
+using e2e::FindObject;
+using e2e::Shown;
 
 /// A reflected field of the first component of `type` on the named object.
 json Field(const json& snap, const std::string& name, const std::string& type,
            const std::string& field) {
-    if (const json* o = Object(snap, name))
+    if (const json* o = FindObject(snap, name))
         for (const auto& c : (*o)["components"])
             if (c["type"] == type && c.contains(field)) return c[field];
     return nullptr;

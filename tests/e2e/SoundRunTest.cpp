@@ -13,6 +13,7 @@
 
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
+#include "e2e/SnapshotQuery.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
@@ -69,16 +70,7 @@ SoundRun RunAttempt(const std::string& name, int isSound, const std::vector<doub
     return run;
 }
 
-bool Shown(const json& snap, const std::string& suffix) {
-    if (snap.is_discarded() || !snap.contains("objects")) return false;
-    for (const auto& o : snap["objects"]) {
-        const std::string path = o["path"];
-        if (path.size() >= suffix.size() &&
-            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0)
-            return o["activeInHierarchy"].get<bool>();
-    }
-    return false;
-}
+using e2e::Shown;
 
 /// The script line that taps the result's next button, found by a first run: a little after
 /// the first snapshot that shows it.
