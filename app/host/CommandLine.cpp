@@ -1,5 +1,7 @@
 #include "app/host/CommandLine.h"
 
+#include "engine/platform/WindowPlacement.h"
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -127,11 +129,16 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             o.stage = static_cast<int32_t>(n);
         } else if (a == "--window") {
             if (!need(i, 1)) return std::nullopt;
-            if (!ParseSize(args[++i], o.windowWidth, o.windowHeight)) {
-                error = "tiptoe: --window expects WIDTHxHEIGHT between 64 and 16384, got '" +
+            if (!ParseSize(args[++i], o.windowWidth, o.windowHeight) ||
+                o.windowWidth < engine::kMinimumWindowWidth ||
+                o.windowHeight < engine::kMinimumWindowHeight) {
+                error = "tiptoe: --window expects WIDTHxHEIGHT from " +
+                        std::to_string(engine::kMinimumWindowWidth) + "x" +
+                        std::to_string(engine::kMinimumWindowHeight) + " to 16384x16384, got '" +
                         args[i] + "'";
                 return std::nullopt;
             }
+            o.windowGiven = true;
         } else {
             error = "tiptoe: unknown option '" + a + "'; see tiptoe --help";
             return std::nullopt;

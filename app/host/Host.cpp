@@ -16,6 +16,7 @@
 #include "common/settings/SaveKeys.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
+#include "app/host/WindowPlacementFile.h"
 #include "engine/assets/AssetFile.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
@@ -202,6 +203,10 @@ int RunHost(const std::vector<std::string>& args) {
             std::fprintf(stderr, "%s\n", none.c_str());
             return 1;
         }
+        // Where the player left the window last time, unless the command line asks for a size.
+        if (!o.headless && !o.windowGiven)
+            if (const auto placement = LoadWindowPlacement(WindowPlacementPath(dataDir)))
+                window.Restore(*placement);
         // Pages are fetched and drawn where frames are drawn; other headless runs only record
         // the pages asked for, and touch no network.
         engine::WebView::SetFactory([] { return std::make_unique<engine::HtmlWebView>(); });
@@ -228,19 +233,31 @@ int RunHost(const std::vector<std::string>& args) {
     if (o.autopilot) autopilot.emplace(kAutopilotSeconds - 10.0);
     const std::optional<double> limit = o.headless ? std::optional<double>(seconds) : o.seconds;
     auto lastFrame = std::chrono::steady_clock::now();
+    double lastStep = kHeadlessStep;
+    bool resuming = false;
     int status = 0;
     while (!limit || runtime.time().unscaledTime + 1e-9 < *limit) {
         engine::Input::BeginFrame();
         if (window.isOpen() && !window.PumpEvents()) break;  // the player closed the window
-        // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
-        // runtime caps a long stall, so a minimised window does not fast-forward the game).
+        // An unfocused or minimised window runs no frame at all, so neither clock moves: the
+        // game's real-time waits wait too.
+        if (window.paused()) {
+            window.PresentPaused();
+            resuming = true;
+            continue;
+        }
+        // Headless frames are a fixed 1/60 s of game time; a window follows the real clock,
+        // except that the first frame after a pause is an ordinary frame, not the time away.
         double step = kHeadlessStep;
         if (!o.headless) {
-            step = Since(lastFrame);
+            step = resuming ? std::min(lastStep, 0.1) : Since(lastFrame);
             lastFrame = std::chrono::steady_clock::now();
+            lastStep = step;
+            resuming = false;
         }
         const double frameEnd = runtime.time().unscaledTime + step;
-        const engine::Vec2 screen(engine::Display::width(), engine::Display::height());
+        // Scripts speak reference pixels; the input is in the render target's pixels.
+        const engine::Vec2 screen = engine::Input::screenSize();
         if (!player.Feed(frameEnd, screen, error)) {
             std::fprintf(stderr, "tiptoe: input script %s\n", error.c_str());
             status = 1;
@@ -289,6 +306,8 @@ int RunHost(const std::vector<std::string>& args) {
         std::fflush(stdout);
     }
     engine::KeyValueStore::Current().Save();
+    if (window.isOpen() && !o.headless)
+        SaveWindowPlacement(WindowPlacementPath(dataDir), window.placement());
     engine::Audio::SetBackend(nullptr);  // closes the sound device while SDL is still up
     return status;
 }

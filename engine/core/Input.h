@@ -70,6 +70,7 @@ enum class Key : uint16_t {
     F10,
     F11,
     F12,
+    Shift,  ///< either shift key
     Count
 };
 
@@ -113,7 +114,10 @@ public:
     static Vec2 gamepadLeftStick();
 
     // --- Feeding (host, input scripts, tests) ---
-    static void BeginFrame();  ///< clears the per-frame edges; held state stays
+    /// Clears the per-frame edges (held state stays), then applies what the last frame held
+    /// over: a release fed in the same frame as its press counts in the next frame, with every
+    /// pointer change fed after it, so a click within one frame behaves as one over two.
+    static void BeginFrame();
     static void PointerDown(Vec2 position);
     static void PointerMove(Vec2 position);
     static void PointerUp();

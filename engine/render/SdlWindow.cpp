@@ -49,6 +49,9 @@ Key MapKey(SDL_Keycode k) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
         default:
             return Key::None;
     }
@@ -69,6 +72,11 @@ struct SdlWindow::State {
     int appliedW = -1, appliedH = -1, appliedSamples = -1;  ///< the requests last applied
     bool quit = false;
     bool minimized = false;
+    /// Focus follows the window's events only: an X server without a window manager never
+    /// gives focus to anybody, and a game that waited for it would never start.
+    bool focused = true;
+    bool fullscreen = false;
+    WindowPlacement windowed;  ///< the placement to return to from fullscreen
     bool mouseHeld = false;
     bool fingerHeld = false;
     SDL_FingerID finger = 0;
@@ -165,6 +173,7 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         s.window = SDL_CreateWindow("Tiptoe Tycoon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, flags);
         if (!s.window) return false;
+        if (!headless) SDL_SetWindowMinimumSize(s.window, kMinimumWindowWidth, kMinimumWindowHeight);
         s.context = SDL_GL_CreateContext(s.window);
         if (s.context) return true;
         SDL_DestroyWindow(s.window);
@@ -196,9 +205,8 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         return false;
     }
     g_activeWindow = this;
-    SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
-    SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
-    Display::SetScreenSize(s.drawableW, s.drawableH);
+    UpdateSizes();
+    s.windowed = placement();
     Display::SetListener(
         [state = m.get()](const DisplayRequests&) { state->requestsDirty = true; });
     s.requestsDirty = true;
@@ -210,6 +218,84 @@ bool SdlWindow::Create(int width, int height, bool headless) {
     }
     s.lastPresent = SDL_GetPerformanceCounter();
     return true;
+}
+
+void SdlWindow::UpdateSizes() {
+    State& s = *m;
+    SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
+    SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
+    // The game's screen is the portrait picture inside the window, not the window.
+    const PixelSize screen = FitPortrait(s.drawableW, s.drawableH);
+    Display::SetScreenSize(screen.width, screen.height);
+    if (renderWidth() > 0) Input::SetScreenSize({float(renderWidth()), float(renderHeight())});
+    s.requestsDirty = true;  // an unrequested resolution follows the window
+}
+
+WindowPlacement SdlWindow::placement() const {
+    const State& s = *m;
+    if (!s.window) return {};
+    if (s.fullscreen) return {s.windowed.x, s.windowed.y, s.windowed.width, s.windowed.height, true};
+    WindowPlacement p;
+    SDL_GetWindowPosition(s.window, &p.x, &p.y);
+    SDL_GetWindowSize(s.window, &p.width, &p.height);
+    return p;
+}
+
+void SdlWindow::Restore(const WindowPlacement& wanted) {
+    State& s = *m;
+    if (!s.window || s.headless) return;
+    std::vector<DisplayArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const WindowPlacement p = FitToDisplays(wanted, displays);
+    SDL_SetWindowSize(s.window, p.width, p.height);
+    SDL_SetWindowPosition(s.window, p.x, p.y);
+    s.windowed = {p.x, p.y, p.width, p.height, false};
+    if (p.fullscreen) SetFullscreen(true);
+    UpdateSizes();
+}
+
+bool SdlWindow::fullscreen() const {
+    return m->fullscreen;
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+    State& s = *m;
+    if (!s.window || s.headless || on == s.fullscreen) return;
+    if (on) s.windowed = placement();
+    if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Line("window: fullscreen cannot be switched ", on ? "on" : "off", " (", SDL_GetError(),
+                  ")");
+        return;
+    }
+    s.fullscreen = on;
+    if (!on) {
+        SDL_SetWindowSize(s.window, s.windowed.width, s.windowed.height);
+        SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    }
+    UpdateSizes();
+}
+
+bool SdlWindow::paused() const {
+    const State& s = *m;
+    return s.window && !s.headless && (s.minimized || !s.focused);
+}
+
+void SdlWindow::PresentPaused() {
+    State& s = *m;
+    if (!s.renderer || s.headless) return;
+    if (!s.minimized) {
+        DriverAllocationScope driverScope;
+        SDL_GL_MakeCurrent(s.window, s.context);
+        const PixelRect r = FitLetterbox(renderWidth(), renderHeight(), s.drawableW, s.drawableH);
+        s.renderer->PresentTo(s.drawableW, s.drawableH, r.x, r.y, r.width, r.height);
+        s.renderer->DrawPauseSign(r.x, r.y, r.width, r.height);
+        SDL_GL_SwapWindow(s.window);
+    }
+    SDL_WaitEventTimeout(nullptr, 50);  // leaves the event for PumpEvents
+    s.lastPresent = SDL_GetPerformanceCounter();
 }
 
 void SdlWindow::Close() {
@@ -236,10 +322,10 @@ bool SdlWindow::PumpEvents() {
     State& s = *m;
     if (!s.window) return false;
     const Uint32 id = SDL_GetWindowID(s.window);
+    const Vec2 renderSize{float(renderWidth()), float(renderHeight())};
     auto toRender = [&](float x, float y) {
         return WindowToRenderPoint({x, y}, {float(s.windowW), float(s.windowH)},
-                                   {float(s.drawableW), float(s.drawableH)},
-                                   {float(renderWidth()), float(renderHeight())});
+                                   {float(s.drawableW), float(s.drawableH)}, renderSize);
     };
     auto release = [&] {
         // Focus went elsewhere: nothing stays held that the game would never see released.
@@ -258,14 +344,16 @@ bool SdlWindow::PumpEvents() {
                 if (e.window.windowID != id) break;
                 switch (e.window.event) {
                     case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
-                        SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
-                        Display::SetScreenSize(s.drawableW, s.drawableH);
-                        Input::SetScreenSize({float(renderWidth()), float(renderHeight())});
-                        s.requestsDirty = true;  // an unrequested resolution follows the window
+                        UpdateSizes();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
                         release();
+                        if (s.focused) Log::Line("window: paused while another window has focus");
+                        s.focused = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (!s.focused) Log::Line("window: focus is back; the game goes on");
+                        s.focused = true;
                         break;
                     case SDL_WINDOWEVENT_MINIMIZED:
                         s.minimized = true;
@@ -282,13 +370,16 @@ bool SdlWindow::PumpEvents() {
                         break;
                 }
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                     s.fingerHeld)
                     break;
+                const Vec2 p = toRender(float(e.button.x), float(e.button.y));
+                if (!OnPicture(p, renderSize)) break;  // the bars show nothing to press
                 s.mouseHeld = true;
-                Input::PointerDown(toRender(float(e.button.x), float(e.button.y)));
+                Input::PointerDown(p);
                 break;
+            }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || s.fingerHeld) break;
                 Input::PointerMove(toRender(float(e.motion.x), float(e.motion.y)));
@@ -301,12 +392,15 @@ bool SdlWindow::PumpEvents() {
                 Input::PointerMove(toRender(float(e.button.x), float(e.button.y)));
                 Input::PointerUp();
                 break;
-            case SDL_FINGERDOWN:
+            case SDL_FINGERDOWN: {
                 if (s.fingerHeld || s.mouseHeld) break;  // only the first touch steers
+                const Vec2 p = toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH);
+                if (!OnPicture(p, renderSize)) break;
                 s.fingerHeld = true;
                 s.finger = e.tfinger.fingerId;
-                Input::PointerDown(toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
+                Input::PointerDown(p);
                 break;
+            }
             case SDL_FINGERMOTION:
                 if (!s.fingerHeld || e.tfinger.fingerId != s.finger) break;
                 Input::PointerMove(toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
@@ -322,12 +416,19 @@ bool SdlWindow::PumpEvents() {
                 Input::Wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
                                                                          : e.wheel.preciseY);
                 break;
-            case SDL_KEYDOWN:
+            case SDL_KEYDOWN: {
+                const Key k = MapKey(e.key.keysym.sym);
+                if (k == Key::F11 || (k == Key::Return && (e.key.keysym.mod & KMOD_ALT))) {
+                    if (!e.key.repeat) SetFullscreen(!s.fullscreen);
+                    break;  // the window's own keys: the game must not also see a Return
+                }
                 if (e.key.repeat) break;
-                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyDown(k);
+                if (k != Key::None) Input::KeyDown(k);
                 break;
+            }
             case SDL_KEYUP:
-                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyUp(k);
+                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None && k != Key::F11)
+                    Input::KeyUp(k);
                 break;
             case SDL_CONTROLLERDEVICEADDED:
                 if (!s.pad) s.pad = SDL_GameControllerOpen(e.cdevice.which);
@@ -374,7 +475,8 @@ void SdlWindow::BeginFrame() {
     s.appliedW = req.resolutionWidth;
     s.appliedH = req.resolutionHeight;
     s.appliedSamples = req.antiAliasing;
-    int w = s.drawableW, h = s.drawableH;
+    const PixelSize portrait = FitPortrait(s.drawableW, s.drawableH);
+    int w = portrait.width, h = portrait.height;
     if (req.resolutionWidth > 0 && req.resolutionHeight > 0) {
         w = req.resolutionWidth;
         h = req.resolutionHeight;
