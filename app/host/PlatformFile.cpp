@@ -118,9 +118,12 @@ std::optional<PlatformSettings> ParsePlatformFile(const std::string& text,
         } else if (key == "canVibrate") {
             if (!value.is_boolean()) return fail("\"canVibrate\" expects true or false");
             s.canVibrate = value.get<bool>();
+        } else if (key == "touch") {
+            if (!value.is_boolean()) return fail("\"touch\" expects true or false");
+            s.touch = value.get<bool>();
         } else {
             return fail("unknown key \"" + key.substr(0, 64) +
-                        "\" (now, timeZone, culture, installerName, canVibrate)");
+                        "\" (now, timeZone, culture, installerName, canVibrate, touch)");
         }
     }
     return s;
@@ -139,6 +142,7 @@ void ApplyPlatformSettings(const PlatformSettings& settings) {
         if (auto culture = engine::CultureForName(*settings.culture))
             services->SetCulture(std::move(*culture));
     if (settings.installerName) services->SetInstallerName(*settings.installerName);
+    if (settings.touch) services->SetTouchIsPrimary(*settings.touch);
     engine::SystemServices::SetCurrent(std::move(services));
     engine::Vibrator::SetCurrent(
         std::make_unique<engine::HeadlessVibrator>(settings.canVibrate.value_or(true)));

@@ -25,11 +25,16 @@ struct InputState {
     std::vector<PointerSample> heldOver;
     float wheel = 0.0f;
     bool claimed = false;  ///< an overlay took this frame's input (ClaimForOverlay)
+    bool keysStay = false;  ///< ... but left the keys to the game
 };
 
 InputState& S() {
     static InputState s;
     return s;
+}
+
+bool KeysFree() {
+    return !S().claimed || S().keysStay;
 }
 
 size_t Index(Key k) {
@@ -64,13 +69,13 @@ Vec2 Input::mousePosition() {
     return S().position;
 }
 bool Input::GetKeyDown(Key key) {
-    return !S().claimed && S().keyDown[Index(key)];
+    return KeysFree() && S().keyDown[Index(key)];
 }
 bool Input::GetKeyUp(Key key) {
-    return !S().claimed && S().keyUp[Index(key)];
+    return KeysFree() && S().keyUp[Index(key)];
 }
 bool Input::GetKey(Key key) {
-    return !S().claimed && S().keyHeld[Index(key)];
+    return KeysFree() && S().keyHeld[Index(key)];
 }
 const std::vector<PointerSample>& Input::pointerSamples() {
     return S().samples;
@@ -82,9 +87,10 @@ float Input::wheelDelta() {
     return S().claimed ? 0.0f : S().wheel;
 }
 
-void Input::ClaimForOverlay(std::vector<PointerSample> leftForUi) {
+void Input::ClaimForOverlay(std::vector<PointerSample> leftForUi, bool keysStay) {
     S().samples = std::move(leftForUi);
     S().claimed = true;
+    S().keysStay = keysStay;
 }
 
 bool Input::claimedByOverlay() {
@@ -103,6 +109,7 @@ void Input::BeginFrame() {
     s.samples.clear();
     s.wheel = 0.0f;
     s.claimed = false;
+    s.keysStay = false;
     // Replayed through the feeding calls, so that a second quick click is split again.
     std::vector<PointerSample> replay;
     replay.swap(s.heldOver);

@@ -106,8 +106,9 @@ public:
     // --- Overlays (the in-app web view) ---
     /// A layer drawn over everything takes this frame's input: until the next BeginFrame,
     /// pointerSamples() returns `leftForUi` (what the overlay did not take, for the UI), and the
-    /// game's queries (buttons, keys, wheel) report nothing pressed, held or released.
-    static void ClaimForOverlay(std::vector<PointerSample> leftForUi);
+    /// game's queries (buttons, wheel, and keys unless `keysStay`) report nothing pressed, held
+    /// or released. A page viewer leaves the keys, so that Escape still closes it.
+    static void ClaimForOverlay(std::vector<PointerSample> leftForUi, bool keysStay = false);
     static bool claimedByOverlay();
     /// A gamepad's left stick, each axis -1..1 with +y pushed away from the player; (0, 0)
     /// with no pad. Held state, fed by the window backend.

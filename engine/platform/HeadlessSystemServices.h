@@ -39,11 +39,13 @@ public:
     void SetZoneRule(ZoneRule rule) { m_zoneRule = std::move(rule); }
     void SetCulture(Culture culture) { m_culture = std::move(culture); }
     void SetInstallerName(std::string name) { m_installerName = std::move(name); }
+    void SetTouchIsPrimary(bool touch) { m_touch = touch; }
 
     std::string InstallerName() const override { return m_installerName; }
     std::chrono::system_clock::time_point NowUtc() const override;
     int32_t ZoneOffsetMinutesAt(std::chrono::system_clock::time_point instant) const override;
     Culture GetCulture() const override { return m_culture; }
+    bool TouchIsPrimary() const override { return m_touch; }
 
 protected:
     bool OpenAllowedUrl(const std::string& url) override;
@@ -55,6 +57,7 @@ private:
     ZoneRule m_zoneRule;                                         ///< empty: UTC
     Culture m_culture;            ///< English (United States) until set
     std::string m_installerName;  ///< empty until set
+    bool m_touch = true;          ///< a phone until set
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 //   build      InstallerName
 //   clock      NowUtc, ZoneOffsetMinutesAt, LocalNow
 //   culture    GetCulture
+//   pointing   TouchIsPrimary
 //
 // Main thread only.
 #include <chrono>
@@ -64,6 +65,12 @@ public:
 
     /// The user's number and date conventions and language.
     virtual Culture GetCulture() const = 0;
+
+    // --- Pointing ----------------------------------------------------------------------------
+
+    /// True where the player points with a finger (phones, tablets), false with a mouse and a
+    /// keyboard (desktops): what on-screen wording such as "tap" or "click" should follow.
+    virtual bool TouchIsPrimary() const = 0;
 
     // --- The process-wide services -----------------------------------------------------------
 
