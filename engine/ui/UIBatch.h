@@ -48,7 +48,8 @@ struct UIBatchList {
     /// camera's projection × view for world canvases.
     std::vector<Mat4> transforms;
     Vec2 screenSize{0.0f};      ///< pixels the clip rects are measured in
-    size_t culledGraphics = 0;  ///< graphics skipped because their clip rect hides them
+    size_t culledGraphics = 0;     ///< graphics skipped because their clip rect hides them
+    size_t invisibleGraphics = 0;  ///< graphics skipped because their final alpha is 0
 
     void Clear() {
         vertices.clear();
@@ -56,6 +57,7 @@ struct UIBatchList {
         batches.clear();
         transforms.clear();
         culledGraphics = 0;
+        invisibleGraphics = 0;
     }
 };
 
