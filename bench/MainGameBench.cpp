@@ -230,9 +230,11 @@ void BM_StageFrameDrawn(benchmark::State& state) {
     engine::Display::Reset();
     engine::Log::SetEchoToStderr(true);
 }
+// A fixed count of frames, so that every run draws the same stretch of play.
 BENCHMARK(BM_StageFrameDrawn)
     ->Args({720, 1280})
     ->Args({450, 800})
+    ->Iterations(240)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
