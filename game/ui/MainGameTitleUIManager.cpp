@@ -17,8 +17,11 @@ void MainGameTitleUIManager::Init(engine::Camera* uiCamera) {
     if (engine::SystemServices::Current().TouchIsPrimary()) return;
     for (const char* path : {"TapToStart/Shadow", "TapToStart/Label"})
         if (engine::Transform* t = transform().Find(path))
-            if (auto* text = t->gameObject().GetComponent<engine::Text>())
+            if (auto* text = t->gameObject().GetComponent<engine::Text>()) {
                 text->SetText(kDesktopPrompt);
+                // Longer than the touch wording: smaller, so it keeps a margin on the screen.
+                text->SetFontSize(text->fontSize() * kDesktopPromptScale);
+            }
 }
 
 void MainGameTitleUIManager::DrawTitle() {

@@ -24,6 +24,7 @@ public:
     /// The prompt's wording where a mouse and keyboard are the player's (the template's is the
     /// touch wording).
     static constexpr const char* kDesktopPrompt = "CLICK OR PRESS SPACE";
+    static constexpr float kDesktopPromptScale = 0.82f;
 
 private:
     engine::Ref<engine::Button> m_titleButton;  ///< authored; covers the screen
