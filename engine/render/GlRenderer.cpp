@@ -454,8 +454,8 @@ void GlRenderer::DrawPauseSign(int x, int y, int w, int h) {
     };
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glEnable(GL_SCISSOR_TEST);
-    const int plate = std::max(w / 8, 12);
-    const int px = x + (w - plate) / 2, py = y + h - plate - h / 12;
+    const int plate = std::max(w / 6, 12);
+    const int px = x + (w - plate) / 2, py = y + (h - plate) / 2;
     fill(px, py, plate, plate, 0.08f, 0.09f, 0.12f);
     const int bar = std::max(plate / 5, 2), barHeight = plate * 3 / 5;
     const int by = py + (plate - barHeight) / 2;
