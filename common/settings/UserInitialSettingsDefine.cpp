@@ -139,6 +139,13 @@ void UserInitialSettingsDefine::Reflect(engine::Reflector& r) {
                        std::to_string(m_usStateNames.size()));
 }
 
+UserInitialSettingsDefine::SaveLanguage UserInitialSettingsDefine::LanguageForSystem(
+    std::string_view systemLanguage) const {
+    for (const LanguageChange& pair : m_languageChange)
+        if (pair.systemLanguage == systemLanguage) return pair.tarvinLanguage;
+    return SaveLanguage::English_us;
+}
+
 std::shared_ptr<const UserInitialSettingsDefine> UserInitialSettingsDefine::instance() {
     // Weak, so that the asset store decides how long the asset lives; while anyone holds it no
     // second load happens.

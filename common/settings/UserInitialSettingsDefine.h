@@ -193,6 +193,9 @@ public:
     static std::shared_ptr<const UserInitialSettingsDefine> instance();
 
     const std::vector<LanguageChange>& languageChange() const { return m_languageChange; }
+    /// The text language the language table pairs with a device `systemLanguage` ("German");
+    /// English (United States) for one the table does not list.
+    SaveLanguage LanguageForSystem(std::string_view systemLanguage) const;
     const std::vector<std::string>& languagesDraw() const { return m_languagesDraw; }
     const CountryDefine& countryInfo() const { return m_countryInfo; }
     const GlossaryDefine& glossaryInfo() const { return m_glossaryInfo; }
