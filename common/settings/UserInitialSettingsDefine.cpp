@@ -139,6 +139,12 @@ void UserInitialSettingsDefine::Reflect(engine::Reflector& r) {
                        std::to_string(m_usStateNames.size()));
 }
 
+std::string_view UserInitialSettingsDefine::LanguageColumn(int32_t language) {
+    if (language < 0 || language >= static_cast<int32_t>(SaveLanguage::Max))
+        language = static_cast<int32_t>(SaveLanguage::English_us);
+    return kGlossaryColumns[static_cast<size_t>(language) + 1];  // after "key"
+}
+
 UserInitialSettingsDefine::SaveLanguage UserInitialSettingsDefine::LanguageForSystem(
     std::string_view systemLanguage) const {
     for (const LanguageChange& pair : m_languageChange)
