@@ -65,6 +65,9 @@ struct Budget {
     void Check() {
         if ((++calls & 63u) == 0 && Clock::now() > deadline) throw OverBudget{};
     }
+    void Extend(Clock::duration spent) {
+        if (deadline != Clock::time_point::max()) deadline += spent;
+    }
 };
 
 // An element of litehtml's own kind whose layout checks the budget: layout recurses through
@@ -332,7 +335,11 @@ struct HtmlPage::State : public litehtml::document_container {
         style.language = ShapingLanguage(word, language);
         style.bold = font.bold;
         budget.Check();
+        // Shaping is linear in the text and pays for the thread's font set-up once: the budget
+        // is for litehtml's own work, so the time spent here moves the deadline on.
+        const Clock::time_point start = Clock::now();
         auto layout = ThreadText().shaper.Shape(word, style);
+        budget.Extend(Clock::now() - start);
         return *cache.words.emplace(word, std::move(layout)).first->second;
     }
 

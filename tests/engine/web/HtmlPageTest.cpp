@@ -221,7 +221,7 @@ TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
     const auto start = std::chrono::steady_clock::now();
     page.Layout(300, 200, 1.0f);
     EXPECT_EQ(page.refusal(), "took longer than its budget to lay out");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(HtmlPage, StylesheetsShareASizeCapAndImagesAMemoryCap) {
