@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "engine/platform/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
 #include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/ScratchDir.h"
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/platform/DesktopVibrator.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/platform/HeadlessVibrator.h"
 #include "engine/platform/ScratchDir.h"
 
