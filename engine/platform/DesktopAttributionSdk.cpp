@@ -158,6 +158,7 @@ void DesktopAttributionSdk::SenderLoop() {
                 wait = 0.0;
             } else {
                 ++failures;
+                m_failedAttempts.fetch_add(1);
                 const double base = std::min(
                     m_options.retryMaxSeconds,
                     m_options.retryBaseSeconds * std::pow(2.0, std::min(failures - 1, 30)));

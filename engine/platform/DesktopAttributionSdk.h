@@ -53,6 +53,8 @@ public:
     int64_t QueuedEvents() const;
     /// Blocks until the outbox is empty or `seconds` have passed; true when empty (tests, tools).
     bool WaitUntilSent(double seconds) const;
+    /// Sends that failed and will be retried (no answer, a server error), since Open.
+    int64_t FailedAttempts() const { return m_failedAttempts.load(); }
 
 private:
     explicit DesktopAttributionSdk(Options options);
@@ -68,6 +70,7 @@ private:
     bool m_stop = false;
     uint64_t m_tracked = 0;  ///< bumped by TrackEvent, so the sender notices new events
     AttributionConfig m_config;
+    std::atomic<int64_t> m_failedAttempts{0};
     std::thread m_sender;
 };
 
