@@ -1,7 +1,5 @@
 #include "engine/platform/DesktopAttributionSdk.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -14,6 +12,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/platform/HttpExchange.h"
 
 namespace engine {
 namespace {
@@ -50,10 +49,6 @@ Clock::duration Seconds(double s) {
     return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s));
 }
 
-size_t Discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
 }  // namespace
 
 // The client's thread: the outbox, the transfers and their retries. Everything here but the
@@ -63,7 +58,6 @@ public:
     explicit Worker(DesktopAttributionSdk& sdk) : m_sdk(sdk) {}
 
     void Run() {
-        CURL* curl = curl_easy_init();
         for (;;) {
             uint64_t seen;
             {
@@ -75,7 +69,7 @@ public:
             if (!m_outbox && now >= m_nextOpen) OpenOutbox();
             if (m_outbox && now >= m_nextKeep) KeepPending();
             bool more = false;
-            if (curl && now >= m_nextSend) more = SendOne(curl);
+            if (now >= m_nextSend) more = SendOne();
 
             std::unique_lock lock(m_sdk.m_mutex);
             if (m_sdk.m_stop) break;
@@ -86,7 +80,6 @@ public:
             else
                 m_sdk.m_wake.wait(lock, changed);
         }
-        curl_easy_cleanup(curl);
         Finish();
     }
 
@@ -164,7 +157,7 @@ private:
 
     // Sends the oldest event: from the outbox, or from memory while there is no outbox. True
     // when another may follow at once.
-    bool SendOne(CURL* curl) {
+    bool SendOne() {
         AttributionConfig config;
         std::string deviceId;
         std::optional<Pending> fromMemory;
@@ -202,7 +195,7 @@ private:
             {"event_token", event->token},  {"device_id", deviceId},
             {"event_id", event->eventId},   {"created_at", IsoUtc(event->createdMs)}};
         if (config.hasAppSecret) body["app_secret_id"] = config.appSecret[0];
-        const long status = Post(curl, body.dump());
+        const long status = Post(body.dump());
         if (m_sdk.m_stop && status == 0) return false;  // cancelled: the event stays for next time
         if (status >= 200 && status < 300) {
             Settle(*event, fromMemory.has_value());
@@ -250,32 +243,18 @@ private:
     }
 
     /// Posts `body`; the HTTP status, or 0 when no answer came (network failure, timeout, or
-    /// the client being destroyed, which wakes the wait at once).
-    long Post(CURL* curl, const std::string& body) {
-        CURLM* multi = static_cast<CURLM*>(m_sdk.m_multi);
-        curl_easy_reset(curl);
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        curl_easy_setopt(curl, CURLOPT_URL, m_sdk.m_options.endpoint.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, m_sdk.m_options.timeoutSeconds);
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-        long status = 0;
-        if (multi && curl_multi_add_handle(multi, curl) == CURLM_OK) {
-            int running = 1;
-            while (!m_sdk.m_stop && curl_multi_perform(multi, &running) == CURLM_OK && running > 0)
-                curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
-            int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left))
-                if (message->msg == CURLMSG_DONE && message->data.result == CURLE_OK)
-                    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            curl_multi_remove_handle(multi, curl);
-        }
-        curl_slist_free_all(headers);
-        return status;
+    /// the client being destroyed, which cancels the transfer under way).
+    long Post(const std::string& body) {
+        HttpRequest request;
+        request.method = "POST";
+        request.url = m_sdk.m_options.endpoint;
+        request.body = body;
+        request.contentType = "application/json";
+        request.totalTimeoutMs = m_sdk.m_options.timeoutSeconds * 1000;
+        request.connectTimeoutMs = request.totalTimeoutMs;
+        request.cancelled = [this] { return m_sdk.m_stop.load(); };
+        const HttpResponse answer = HttpExchange(request);
+        return answer.answered ? answer.status : 0;
     }
 
     // --- Waiting and ending ---
@@ -329,11 +308,8 @@ std::unique_ptr<DesktopAttributionSdk> DesktopAttributionSdk::Open(Options optio
 
 DesktopAttributionSdk::DesktopAttributionSdk(Options options)
     : m_options(std::move(options)), m_newDeviceId(AttributionOutbox::NewUuid()) {
-    static std::once_flag s_curl;
-    std::call_once(s_curl, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     if (m_options.endpoint.empty())
         Log::Line("Attribution: no endpoint in the SDK settings; events stay queued");
-    m_multi = curl_multi_init();
     m_worker = std::make_unique<Worker>(*this);
     m_thread = std::thread([this] { m_worker->Run(); });
 }
@@ -344,9 +320,7 @@ DesktopAttributionSdk::~DesktopAttributionSdk() {
         m_stop = true;
     }
     m_wake.notify_all();
-    if (m_multi) curl_multi_wakeup(static_cast<CURLM*>(m_multi));
     if (m_thread.joinable()) m_thread.join();
-    curl_multi_cleanup(static_cast<CURLM*>(m_multi));
 }
 
 void DesktopAttributionSdk::Start(const AttributionConfig& config) {

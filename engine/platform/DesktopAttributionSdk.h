@@ -1,7 +1,8 @@
 #pragma once
 // DesktopAttributionSdk: an attribution client for desktop builds. TrackEvent only queues the
 // event in memory; the client's own thread writes it to the durable outbox (AttributionOutbox)
-// and posts the oldest event as JSON to the configured endpoint with libcurl:
+// and posts the oldest event as JSON to the configured endpoint with HttpExchange (libcurl on
+// desktop):
 //
 //   {"app_token": "...", "environment": "sandbox", "event_token": "...", "device_id": "...",
 //    "event_id": "<uuid>", "created_at": "2026-12-24T14:05:09.123Z", "app_secret_id": 7}
@@ -87,11 +88,10 @@ private:
     std::deque<Pending> m_pending;  ///< tracked, not yet in the outbox, oldest first
     int64_t m_stored = 0;           ///< events in the outbox, as last counted
     bool m_counted = false;  ///< m_stored has been counted, or the outbox could not be opened
-    std::string m_deviceId;         ///< as the outbox gave or kept it; "" before
-    uint64_t m_changes = 0;         ///< bumped by Start and TrackEvent, so the thread looks again
+    std::string m_deviceId;  ///< as the outbox gave or kept it; "" before
+    uint64_t m_changes = 0;  ///< bumped by Start and TrackEvent, so the thread looks again
 
-    std::atomic<bool> m_stop{false};
-    void* m_multi = nullptr;  ///< the thread's curl multi handle, woken at destruction
+    std::atomic<bool> m_stop{false};  ///< also cancels the transfer under way
     std::unique_ptr<Worker> m_worker;
     std::thread m_thread;
 };
