@@ -235,10 +235,12 @@ bool HostLoop::Step() {
     engine::Input::BeginFrame();
     if (window->isOpen() && !window->PumpEvents()) return false;  // the player closed the window
     // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
-    // runtime caps a long stall, so a minimised window does not fast-forward the game).
+    // runtime caps a long stall, so a minimised window does not fast-forward the game). The
+    // step is capped here as the runtime will cap it: scripted input is due by the time the
+    // frame really reaches, not by a stall's length.
     double step = kHeadlessStep;
     if (!o.headless) {
-        step = Since(lastFrame);
+        step = std::min<double>(Since(lastFrame), runtime->time().maximumDeltaTime);
         lastFrame = std::chrono::steady_clock::now();
     }
     const double frameEnd = runtime->time().unscaledTime + step;
