@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -42,17 +43,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Faces and shaping of the thread that lays pages out. Each thread gets its own: FreeType faces,
-// HarfBuzz fonts and fontconfig answers are not shared between threads.
+// Faces and shaping for laying pages out, apart from the game's own (which belong to the main
+// thread). Shared by every page on any thread, one call at a time: PageLock.
 struct LayoutText {
     FontLibrary fonts;
     TextShaper shaper{fonts, 64};
 };
 
 LayoutText& ThreadText() {
-    thread_local LayoutText text;
+    static LayoutText text;
     return text;
 }
+
+std::recursive_mutex& PageMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+using PageLock = std::lock_guard<std::recursive_mutex>;
 
 // Thrown from inside litehtml when a page's budget has run out; litehtml's state is dropped.
 struct OverBudget {};
@@ -745,12 +753,18 @@ void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl
 
 }  // namespace
 
-HtmlPage::HtmlPage() : m(std::make_unique<State>()) {}
+HtmlPage::HtmlPage() {
+    const PageLock lock(PageMutex());
+    m = std::make_unique<State>();
+}
 HtmlPage::~HtmlPage() {
+    const PageLock lock(PageMutex());
     m->doc.reset();  // the document calls delete_font on the container while it goes
+    m.reset();
 }
 
 void HtmlPage::SetContent(std::string_view html, std::string url) {
+    const PageLock lock(PageMutex());
     m->doc.reset();
     m->refusal.clear();
     m->url = std::move(url);
@@ -800,6 +814,7 @@ const std::string& HtmlPage::title() const {
 }
 
 void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
+    const PageLock lock(PageMutex());
     if (!m->doc && !m->rebuild) return;
     scale = std::max(scale, 0.01f);
     if (m->rebuild) m->Build();
@@ -834,6 +849,7 @@ int HtmlPage::contentHeight() const {
 }
 
 std::shared_ptr<const PageDrawing> HtmlPage::Drawing() {
+    const PageLock lock(PageMutex());
     if (m->drawing || !m->doc) return m->drawing;
     // Glyphs are packed while drawing. If that grows or clears the atlas, the texture coordinates
     // of the glyphs drawn before are stale: draw once more with every glyph already in place.
@@ -933,6 +949,7 @@ bool HtmlPage::IsStylesheetRequest(const std::string& url) const {
 }
 
 bool HtmlPage::ProvideStylesheet(const std::string& url, bool ok, std::string css) {
+    const PageLock lock(PageMutex());
     if (!m->requested.count(url) || m->stylesheets.count(url)) return true;
     const bool fits = m->stylesheetBytes + css.size() <= kMaxStylesheetBytes;
     if (!ok || !fits) {
@@ -947,6 +964,7 @@ bool HtmlPage::ProvideStylesheet(const std::string& url, bool ok, std::string cs
 
 bool HtmlPage::ProvideImage(const std::string& url, int width, int height,
                             std::vector<uint8_t> rgba, int pixelWidth, int pixelHeight) {
+    const PageLock lock(PageMutex());
     if (!m->requested.count(url) || m->images.count(url)) return true;
     PageImage& image = m->images[url];
     const bool valid = width > 0 && height > 0 && pixelWidth > 0 && pixelHeight > 0 &&

@@ -23,8 +23,9 @@
 //
 // Drawing goes through a PageDrawing: a display list of the whole page, built once per layout.
 //
-// One thread at a time, any thread: shaping and glyph packing use faces of the calling thread's
-// own (so a worker lays pages out while the main thread shapes the game's labels).
+// Any thread: pages shape and pack glyphs with faces of their own, apart from the game's (so a
+// worker lays pages out while the main thread shapes the game's labels); the calls of all pages
+// take turns on them.
 #include <cstdint>
 #include <memory>
 #include <string>
