@@ -50,9 +50,11 @@ public:
     /// Tables inside tables: each level lays its cells out again, so the cost grows
     /// exponentially with nesting.
     static constexpr int kMaxTableNesting = 8;
-    /// Building and laying a page out may take this long, plus kBudgetPerMegabyteMs for every
-    /// megabyte of markup and stylesheets; past it the page is refused.
+    /// Laying a page out may take this much processor time, plus kBudgetPerMegabyteMs for every
+    /// megabyte of markup and stylesheets; past it the page is refused. Reading it (parsing and
+    /// styling) may take kReadBudgetMs plus the same share.
     static constexpr int kBudgetMs = 50;
+    static constexpr int kReadBudgetMs = 250;
     static constexpr int kBudgetPerMegabyteMs = 400;
     /// Linked stylesheets of one page, together; a sheet that would pass it is left out.
     static constexpr std::size_t kMaxStylesheetBytes = 1024u * 1024u;
