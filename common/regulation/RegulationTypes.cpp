@@ -5,7 +5,7 @@
 #include "common/regulation/CommonTermsofusePage.h"
 #include "common/regulation/RegulationUIManager.h"
 #include "common/regulation/RegulationUIPage.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterRegulationTypes() {
     using engine::ComponentRegistry;

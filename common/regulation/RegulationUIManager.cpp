@@ -1,8 +1,8 @@
 #include "common/regulation/RegulationUIManager.h"
 
 #include "common/regulation/CommonSettingsWebViewPage.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 
 void RegulationUIManager::Reflect(engine::Reflector& r) {
     Behaviour::Reflect(r);

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 class UserInitialSettingsDefine {
 public:

@@ -11,8 +11,8 @@
 #include "common/settings/SaveKeys.h"
 #include "common/settings/UserInitialSettingsDefine.h"
 #include "common/settings/UserInitialSettingsProgressCircle.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/SystemServices.h"
 
