@@ -1,16 +1,16 @@
 #pragma once
-// SdlWindow: the window backend. A resizable SDL2 window with an OpenGL ES 3.0 context that
-// always shows the 9:16 portrait picture: the frame is rendered into an offscreen target at the
-// render resolution (the game's resolution request, else the largest 9:16 size inside the
-// drawable), multisampled when anti-aliasing is asked for, and scaled into the window with black
-// bars where the aspects differ. The game's screen (Display) is that 9:16 area, whatever the
-// window's shape. It feeds engine::Input (mouse and the first touch as the primary pointer, in
-// render-target pixels with the origin at the bottom-left, through the same mapping the picture
-// is drawn with; a press on a bar is dropped; keys) and applies the Display requests.
+// SdlWindow: the window and GL context backend. A resizable SDL2 window (at least 270 × 480)
+// with an OpenGL ES 3.0 context that always shows the 9:16 portrait picture: the frame is
+// rendered into an offscreen target at the render resolution (the game's resolution request,
+// else the largest 9:16 size inside the drawable), multisampled when anti-aliasing is asked for,
+// and scaled into the window with black bars where the aspects differ. The game's screen
+// (Display) is that 9:16 area, whatever the window's shape. It applies the Display requests. Its
+// input pump (engine/platform/SdlInputPump) feeds engine::Input, in render-target pixels with
+// the origin at the bottom-left, through the same mapping the picture is drawn with.
 //
-// F11 and Alt+Enter toggle borderless fullscreen; those keys do not reach the game. The window
-// is paused while it has lost focus or is minimised: the host then runs no frames and calls
-// PresentPaused instead, which shows the frozen frame under a pause sign.
+// F11 and Alt+Enter toggle borderless fullscreen. The window is paused while it has lost focus
+// or is minimised: the host then runs no frames and calls PresentPaused instead, which shows
+// the frozen frame under a pause sign.
 //
 // Headless mode uses SDL's offscreen video driver (an EGL pbuffer on Mesa's software
 // rasteriser; no X server): nothing is shown, frames are not paced, and ReadPixels gives the
