@@ -855,9 +855,6 @@ int HtmlPage::contentHeight() const {
 std::shared_ptr<const PageDrawing> HtmlPage::Drawing() {
     const PageLock lock(PageMutex());
     if (m->drawing || !m->doc) return m->drawing;
-    // The budget bounds reading and layout, and is long spent by now; drawing walks the laid-out
-    // tree once, and a word it shapes anew must not throw past a deadline that no one catches.
-    m->budget.deadline = Clock::time_point::max();
     // Glyphs are packed while drawing. If that grows or clears the atlas, the texture coordinates
     // of the glyphs drawn before are stale: draw once more with every glyph already in place.
     const GlyphAtlas& atlas = m->atlas;
