@@ -26,11 +26,11 @@
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/backends/desktop/DesktopSystemServices.h"
-#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/InstanceLock.h"
@@ -53,14 +53,6 @@ constexpr double kAutopilotSeconds = 100.0;
 /// Seconds since `start` on the real clock.
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-/// Reads a whole file; a folder, a device or an unreadable file is false with `why` set.
-bool ReadFile(const std::string& path, std::string& text, std::string* why = nullptr) {
-    std::string reason;
-    const bool ok = engine::ReadWholeFile(path, text, reason);
-    if (why) *why = reason;
-    return ok;
 }
 
 /// Seconds a headless run lasts without --seconds: until the last scripted moment, plus one.
@@ -116,8 +108,9 @@ EarlyExit Refuse(int status, const std::string& line) {
 /// Reads a file the command line names, for `what` ("input script", "platform file").
 std::optional<std::string> ReadNamedFile(const std::string& path, const char* what,
                                          std::string& error) {
+    // A folder, a device or an unreadable file says why.
     std::string text, why;
-    if (ReadFile(path, text, &why)) return text;
+    if (engine::ReadWholeFile(path, text, why)) return text;
     error = std::string("tiptoe: cannot read ") + what + " '" + path + "' (" + why + ")";
     return std::nullopt;
 }

@@ -206,6 +206,7 @@ private:
             Settle(*event, fromMemory.has_value());
         } else {
             ++m_failures;
+            m_sdk.m_failedAttempts.fetch_add(1);
             const double base = std::min(
                 m_sdk.m_options.retryMaxSeconds,
                 m_sdk.m_options.retryBaseSeconds * std::pow(2.0, std::min(m_failures - 1, 30)));
