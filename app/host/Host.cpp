@@ -1,5 +1,7 @@
 #include "app/host/Host.h"
 
+#include "app/host/HostLoop.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -36,7 +38,7 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
 #include "engine/web/HtmlWebView.h"
-#include "game/autopilot/Autopilot.h"
+#include "app/host/autopilot/Autopilot.h"
 
 namespace tiptoe {
 namespace {
@@ -50,25 +52,6 @@ constexpr double kAutopilotSeconds = 100.0;
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
-
-/// One pending "--snapshot"/"--screenshot" request per entry; each fires once, after the first
-/// frame that ends at or past its time.
-struct TimedOutputs {
-    std::vector<TimedFile> files;
-    std::vector<bool> done;
-    explicit TimedOutputs(std::vector<TimedFile> f)
-        : files(std::move(f)), done(files.size(), false) {}
-    template <class Write>
-    bool Fire(double now, Write&& write) {
-        bool ok = true;
-        for (size_t i = 0; i < files.size(); ++i)
-            if (!done[i] && now + 1e-9 >= files[i].seconds) {
-                done[i] = true;
-                ok = write(files[i].file) && ok;
-            }
-        return ok;
-    }
-};
 
 /// Reads a whole file; a folder, a device or an unreadable file is false with `why` set.
 bool ReadFile(const std::string& path, std::string& text, std::string* why = nullptr) {
@@ -179,7 +162,7 @@ int RunHost(const std::vector<std::string>& args) {
     // Backends: a window when playing; headless runs draw only when a screenshot is asked for,
     // on SDL's offscreen driver. Clock, clipboard, rumble and sound are the desktop's when playing
     // and recorded fakes headless, so that headless runs are repeatable.
-    engine::SdlWindow window;
+    auto window = std::make_unique<engine::SdlWindow>();
     const bool wantsWindow = !o.headless || !o.screenshots.empty();
     if (!o.headless) {
         engine::SystemServices::SetCurrent(std::make_unique<engine::DesktopSystemServices>());
@@ -192,7 +175,7 @@ int RunHost(const std::vector<std::string>& args) {
     if (wantsWindow) {
         const int w = o.headless ? 720 : o.windowWidth;
         const int h = o.headless ? 1280 : o.windowHeight;
-        if (!window.Create(w, h, o.headless)) {
+        if (!window->Create(w, h, o.headless)) {
             std::fprintf(stderr, "tiptoe: cannot open %s; see the line above%s\n",
                          o.headless ? "an offscreen frame for screenshots" : "a window",
                          o.headless ? "" : " (tiptoe --headless runs without one)");
@@ -208,74 +191,94 @@ int RunHost(const std::vector<std::string>& args) {
     }
 
     RegisterAllTypes();
-    engine::Runtime runtime;
+    auto runtime = std::make_unique<engine::Runtime>();
     InstallAdServices({!o.headless, dataDir, false, o.showAdKind, o.showAdAt});
 
     const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
-    if (!runtime.LoadSceneNow(scene)) {
+    if (!runtime->LoadSceneNow(scene)) {
         std::fprintf(stderr, "tiptoe: cannot start scene '%s'; see the line above\n",
                      scene.c_str());
         return 1;
     }
 
     const double seconds = o.seconds.value_or(DefaultHeadlessSeconds(o, script));
-    InputScriptPlayer player(std::move(script),
-                             [](const std::string& name, engine::Vec2& point, std::string& err) {
-                                 return engine::TapPointForObject(name, point, err);
-                             });
-    TimedOutputs snapshots(o.snapshots), screenshots(o.screenshots);
-    std::optional<Autopilot> autopilot;
+    auto loop = std::make_unique<HostLoop>(o, std::move(platform), std::move(window),
+                                           std::move(runtime), std::move(script), seconds);
+    return DriveFrames(std::move(loop));
+}
+
+HostLoop::HostLoop(HostOptions options, std::optional<PlatformSettings> platformSettings,
+                   std::unique_ptr<engine::SdlWindow> openWindow,
+                   std::unique_ptr<engine::Runtime> started, std::vector<ScriptEvent> script,
+                   double seconds)
+    : o(std::move(options)),
+      platform(std::move(platformSettings)),
+      window(std::move(openWindow)),
+      runtime(std::move(started)),
+      player(std::move(script),
+             [](const std::string& name, engine::Vec2& point, std::string& err) {
+                 return engine::TapPointForObject(name, point, err);
+             }),
+      snapshots(o.snapshots),
+      screenshots(o.screenshots),
+      limit(o.headless ? std::optional<double>(seconds) : o.seconds),
+      lastFrame(std::chrono::steady_clock::now()) {
     if (o.autopilot) autopilot.emplace(kAutopilotSeconds - 10.0);
-    const std::optional<double> limit = o.headless ? std::optional<double>(seconds) : o.seconds;
-    auto lastFrame = std::chrono::steady_clock::now();
-    int status = 0;
-    while (!limit || runtime.time().unscaledTime + 1e-9 < *limit) {
-        engine::Input::BeginFrame();
-        if (window.isOpen() && !window.PumpEvents()) break;  // the player closed the window
-        // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
-        // runtime caps a long stall, so a minimised window does not fast-forward the game).
-        double step = kHeadlessStep;
-        if (!o.headless) {
-            step = Since(lastFrame);
-            lastFrame = std::chrono::steady_clock::now();
-        }
-        const double frameEnd = runtime.time().unscaledTime + step;
-        const engine::Vec2 screen(engine::Display::width(), engine::Display::height());
-        if (!player.Feed(frameEnd, screen, error)) {
-            std::fprintf(stderr, "tiptoe: input script %s\n", error.c_str());
-            status = 1;
-            break;
-        }
-        if (autopilot) autopilot->BeforeFrame(frameEnd);
-        if (window.isOpen()) window.BeginFrame();
-        runtime.RunFrame(static_cast<float>(step));
-        if (window.isOpen()) window.EndFrame();
-        // A fixed clock moves on with the run's own time, so runs stay repeatable.
-        if (platform && platform->now)
-            if (auto* fixed = dynamic_cast<engine::HeadlessSystemServices*>(
-                    &engine::SystemServices::Current()))
-                fixed->AdvanceNow(std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                    std::chrono::duration<double>(step)));
-        const double now = runtime.time().unscaledTime;
-        const auto writeSnapshot = [](const std::string& f) {
-            return engine::WriteSnapshot(f, {{"platform", engine::PlatformRecord::All()}});
-        };
-        if (!snapshots.Fire(now, writeSnapshot))
-            status = 1;
-        if (!screenshots.Fire(
-                now, [&](const std::string& f) { return engine::SaveScreenshot(window, f); }))
-            status = 1;
-        if (window.isOpen()) window.Present();
-        // The outcome is printed once; the run goes on only for the snapshots still asked for.
-        if (autopilot && autopilot->report()) {
-            const bool pending =
-                std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
-                    snapshots.done.end() ||
-                std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
-                    screenshots.done.end();
-            if (!pending) break;
-        }
+}
+
+HostLoop::~HostLoop() = default;
+
+bool HostLoop::Step() {
+    if (limit && runtime->time().unscaledTime + 1e-9 >= *limit) return false;
+    engine::Input::BeginFrame();
+    if (window->isOpen() && !window->PumpEvents()) return false;  // the player closed the window
+    // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
+    // runtime caps a long stall, so a minimised window does not fast-forward the game).
+    double step = kHeadlessStep;
+    if (!o.headless) {
+        step = Since(lastFrame);
+        lastFrame = std::chrono::steady_clock::now();
     }
+    const double frameEnd = runtime->time().unscaledTime + step;
+    const engine::Vec2 screen(engine::Display::width(), engine::Display::height());
+    std::string error;
+    if (!player.Feed(frameEnd, screen, error)) {
+        std::fprintf(stderr, "tiptoe: input script %s\n", error.c_str());
+        status = 1;
+        return false;
+    }
+    if (autopilot) autopilot->BeforeFrame(frameEnd);
+    if (window->isOpen()) window->BeginFrame();
+    runtime->RunFrame(static_cast<float>(step));
+    if (window->isOpen()) window->EndFrame();
+    // A fixed clock moves on with the run's own time, so runs stay repeatable.
+    if (platform && platform->now)
+        if (auto* fixed = dynamic_cast<engine::HeadlessSystemServices*>(
+                &engine::SystemServices::Current()))
+            fixed->AdvanceNow(std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(step)));
+    const double now = runtime->time().unscaledTime;
+    const auto writeSnapshot = [](const std::string& f) {
+        return engine::WriteSnapshot(f, {{"platform", engine::PlatformRecord::All()}});
+    };
+    if (!snapshots.Fire(now, writeSnapshot)) status = 1;
+    if (!screenshots.Fire(
+            now, [&](const std::string& f) { return engine::SaveScreenshot(*window, f); }))
+        status = 1;
+    if (window->isOpen()) window->Present();
+    // The outcome is printed once; the run goes on only for the snapshots still asked for.
+    if (autopilot && autopilot->report()) {
+        const bool pending =
+            std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
+                snapshots.done.end() ||
+            std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
+                screenshots.done.end();
+        if (!pending) return false;
+    }
+    return true;
+}
+
+int HostLoop::Finish() {
     if (autopilot) {
         if (!autopilot->report()) {  // the run's time ran out first
             AutopilotReport late;

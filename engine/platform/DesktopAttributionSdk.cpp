@@ -1,7 +1,5 @@
 #include "engine/platform/DesktopAttributionSdk.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AttributionOutbox.h"
+#include "engine/platform/HttpExchange.h"
 
 namespace engine {
 namespace {
@@ -34,27 +33,17 @@ std::string IsoUtc(int64_t ms) {
     return text;
 }
 
-size_t Discard(char*, size_t size, size_t count, void*) {
-    return size * count;
-}
-
 /// Posts `body`; the HTTP status, or 0 when no answer came (network failure, timeout).
-long PostJson(CURL* curl, const std::string& url, const std::string& body, long timeout) {
-    curl_easy_reset(curl);
-    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, timeout);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Discard);
-    long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK)
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_slist_free_all(headers);
-    return status;
+long PostJson(const std::string& url, const std::string& body, long timeoutSeconds) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = url;
+    request.body = body;
+    request.contentType = "application/json";
+    request.totalTimeoutMs = timeoutSeconds * 1000;
+    request.connectTimeoutMs = request.totalTimeoutMs;
+    const HttpResponse answer = HttpExchange(request);
+    return answer.answered ? answer.status : 0;
 }
 
 }  // namespace
@@ -64,8 +53,6 @@ std::unique_ptr<DesktopAttributionSdk> DesktopAttributionSdk::Open(Options optio
 }
 
 DesktopAttributionSdk::DesktopAttributionSdk(Options options) : m_options(std::move(options)) {
-    static std::once_flag s_curl;
-    std::call_once(s_curl, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     m_outbox = AttributionOutbox::Open(m_options.file);
     if (m_outbox) m_deviceId = m_outbox->GetMeta(kDeviceIdKey);
     if (m_options.endpoint.empty())
@@ -136,11 +123,7 @@ bool DesktopAttributionSdk::WaitUntilSent(double seconds) const {
 void DesktopAttributionSdk::SenderLoop() {
     // The sender's own connection: SQLite connections are not shared between threads here.
     std::unique_ptr<AttributionOutbox> outbox = AttributionOutbox::Open(m_options.file);
-    CURL* curl = curl_easy_init();
-    if (!outbox || !curl) {
-        curl_easy_cleanup(curl);
-        return;
-    }
+    if (!outbox) return;
     std::mt19937 jitter{std::random_device{}()};
     int failures = 0;
     uint64_t seen = 0;
@@ -161,7 +144,7 @@ void DesktopAttributionSdk::SenderLoop() {
                 {"event_id", event->eventId},   {"created_at", IsoUtc(event->createdMs)}};
             if (config.hasAppSecret) body["app_secret_id"] = config.appSecret[0];
             const long status =
-                PostJson(curl, m_options.endpoint, body.dump(), m_options.timeoutSeconds);
+                PostJson(m_options.endpoint, body.dump(), m_options.timeoutSeconds);
             if (status >= 200 && status < 300) {
                 outbox->Remove(event->seq);
                 failures = 0;
@@ -190,8 +173,6 @@ void DesktopAttributionSdk::SenderLoop() {
         else if (wait > 0.0)
             m_wake.wait_for(lock, std::chrono::duration<double>(wait), [&] { return m_stop; });
     }
-    lock.unlock();
-    curl_easy_cleanup(curl);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 #pragma once
 // DesktopAttributionSdk: an attribution client for desktop builds. TrackEvent writes the event
 // to the durable outbox (AttributionOutbox) before it returns; a sender thread posts the oldest
-// event as JSON to the configured endpoint with libcurl:
+// event as JSON to the configured endpoint with HttpExchange (libcurl on desktop):
 //
 //   {"app_token": "...", "environment": "sandbox", "event_token": "...", "device_id": "...",
 //    "event_id": "<uuid>", "created_at": "2026-12-24T14:05:09.123Z", "app_secret_id": 7}

@@ -8,10 +8,10 @@
 #include <system_error>
 #include <thread>
 
-#include <curl/curl.h>
 #include <stb_image.h>
 
 #include "engine/assets/AssetStore.h"
+#include "engine/platform/HttpExchange.h"
 #include "engine/platform/WebAddress.h"
 
 namespace engine {
@@ -181,107 +181,48 @@ struct WebFetcher::State {
     void Decode(WebFetchResult& result) const;
 };
 
-namespace {
-
-struct Transfer {
-    std::string* body = nullptr;
-    std::size_t maxBytes = 0;
-    bool overflow = false;
-    const std::atomic<uint64_t>* epoch = nullptr;
-    const std::atomic<bool>* stop = nullptr;
-    uint64_t requestEpoch = 0;
-};
-
-size_t WriteBody(char* data, size_t size, size_t count, void* user) {
-    auto& t = *static_cast<Transfer*>(user);
-    const std::size_t bytes = size * count;
-    if (t.body->size() + bytes > t.maxBytes) {
-        t.overflow = true;
-        return 0;  // curl stops with CURLE_WRITE_ERROR
-    }
-    t.body->append(data, bytes);
-    return bytes;
-}
-
-int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-    const auto& t = *static_cast<const Transfer*>(user);
-    return (t.stop->load() || t.epoch->load() != t.requestEpoch) ? 1 : 0;
-}
-
-void InitCurlOnce() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-}  // namespace
-
 void WebFetcher::State::FetchNetwork(const FetchRequest& request, WebFetchResult& result) {
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        result.error = "the HTTP client cannot start";
-        return;
-    }
-    std::string url = request.url;
-    const std::string agent =
+    HttpRequest http;
+    http.url = request.url;
+    http.userAgent =
         request.userAgent.empty() ? std::string("Tiptoe/") + TIPTOE_VERSION : request.userAgent;
-    Transfer transfer{&result.body, limits.maxBytes, false, &epoch, &stop, request.epoch};
+    http.maxBytes = limits.maxBytes;
+    http.connectTimeoutMs = limits.connectTimeoutMs;
+    http.totalTimeoutMs = limits.totalTimeoutMs;
+    http.cancelled = [this, &request] { return stop.load() || epoch.load() != request.epoch; };
     for (int hop = 0;; ++hop) {
-        result.body.clear();
-        curl_easy_reset(curl);
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // each hop is checked here
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBytes));
-        curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &WriteBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-        const CURLcode code = curl_easy_perform(curl);
-        result.url = url;
-        if (code != CURLE_OK) {
+        HttpResponse answer = HttpExchange(http);
+        result.url = http.url;
+        if (!answer.answered) {
             result.body.clear();
-            if (code == CURLE_FILESIZE_EXCEEDED || transfer.overflow)
+            if (answer.tooLarge)
                 result.error = SizePhrase(limits.maxBytes);
-            else if (code == CURLE_OPERATION_TIMEDOUT)
+            else if (answer.timedOut)
                 result.error = "timed out";
             else
-                result.error = curl_easy_strerror(code);
+                result.error = answer.error;
             break;
         }
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
-        const char* type = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type);
-        result.mimeType = type ? MimeOf(type) : std::string();
-        const char* location = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
-        if (result.status >= 300 && result.status < 400 && location) {
-            const WebAddress next = ClassifyWebAddress(location, request.bundleRoot);
+        result.status = answer.status;
+        result.mimeType = MimeOf(answer.contentType);
+        if (result.status >= 300 && result.status < 400 && !answer.location.empty()) {
+            const WebAddress next = ClassifyWebAddress(answer.location, request.bundleRoot);
             if (next.kind != WebAddressKind::Network) {
-                result.body.clear();
                 result.error = "redirect to a refused address " + next.url + " (" +
                                (next.reason.empty() ? "not http or https" : next.reason) + ")";
                 break;
             }
             if (hop + 1 > limits.maxRedirects) {
-                result.body.clear();
                 result.error = "too many redirects";
                 break;
             }
-            url = next.url;
+            http.url = next.url;
             continue;
         }
+        result.body = std::move(answer.body);
         result.ok = true;
         break;
     }
-    curl_easy_cleanup(curl);
 }
 
 void WebFetcher::State::Decode(WebFetchResult& result) const {
@@ -353,7 +294,6 @@ void WebFetcher::State::Run() {
 
 WebFetcher::WebFetcher(WebFetchLimits limits)
     : m_limits(limits), m_state(std::make_shared<State>()) {
-    InitCurlOnce();
     m_state->limits = limits;
     m_state->worker = std::thread([state = m_state.get()] { state->Run(); });
 }

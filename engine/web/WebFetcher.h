@@ -1,5 +1,5 @@
 #pragma once
-// Fetches what a web view shows on a worker thread: http and https with libcurl, bundled
+// Fetches what a web view shows on a worker thread: http and https through HttpExchange, bundled
 // documents from the asset folder and inline data: addresses, every address checked against
 // WebAddress.h first (redirects too: they are followed by hand, one checked hop at a time).
 // Results come back to the owner's thread through a queue that the owner drains (the web view
@@ -10,7 +10,7 @@
 // system's certificates, and at most maxRedirects hops are followed.
 //
 // Requests run one at a time in the order made. Cancelling everything (CancelAll, or destroying
-// the fetcher) aborts the transfer under way at curl's next progress check.
+// the fetcher) aborts the transfer under way at its next progress check.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

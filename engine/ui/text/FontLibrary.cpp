@@ -1,6 +1,5 @@
 #include "engine/ui/text/FontLibrary.h"
 
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SIZES_H
@@ -12,6 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/ui/text/FontCatalog.h"
 #include "engine/ui/text/Unicode.h"
 
 namespace engine {
@@ -31,13 +31,6 @@ std::string Lower(std::string_view s) {
 
 std::string_view PrimarySubtag(std::string_view tag) {
     return tag.substr(0, tag.find('-'));
-}
-
-// fontconfig's language names differ from BCP-47 for Chinese.
-std::string FontconfigLanguage(const std::string& tag) {
-    if (tag == "zh-Hans") return "zh-cn";
-    if (tag == "zh-Hant") return "zh-tw";
-    return std::string(PrimarySubtag(tag));
 }
 
 int32_t ToSize26(float pixelSize) {
@@ -62,7 +55,7 @@ struct LoadedFace {
 
 struct FontLibrary::State {
     FT_Library ft = nullptr;
-    FcConfig* config = nullptr;
+    std::unique_ptr<FontCatalog> catalog;
     std::vector<LoadedFace> faces;
     std::map<std::pair<std::string, int>, int> byFile;                   // (path, index) → id
     std::unordered_map<std::string, std::vector<std::string>> families;  // tag → chain
@@ -89,44 +82,34 @@ struct FontLibrary::State {
         return id;
     }
 
-    int LoadFace(FcPattern* font) {
-        FcChar8* file = nullptr;
-        int index = 0;
-        if (FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) return -1;
-        FcPatternGetInteger(font, FC_INDEX, 0, &index);
-        const std::string path(reinterpret_cast<const char*>(file));
-        auto found = byFile.find({path, index});
+    int LoadFace(const FontFace& font) {
+        auto found = byFile.find({font.path, font.index});
         if (found != byFile.end()) return found->second;
 
         FT_Face face = nullptr;
-        const FT_Error error = FT_New_Face(ft, path.c_str(), index, &face);
+        const FT_Error error = FT_New_Face(ft, font.path.c_str(), font.index, &face);
         if (error != 0) {
-            Log::Line("text: cannot load font '", path, "' (face ", index, "): FreeType error ",
-                      error, "; the next font in line is used");
-            byFile[{path, index}] = -1;
+            Log::Line("text: cannot load font '", font.path, "' (face ", font.index,
+                      "): FreeType error ", error, "; the next font in line is used");
+            byFile[{font.path, font.index}] = -1;
             return -1;
         }
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
         LoadedFace loaded;
         loaded.ft = face;
-        loaded.info.path = path;
-        loaded.info.index = index;
-        FcChar8* value = nullptr;
-        if (FcPatternGetString(font, FC_FAMILY, 0, &value) == FcResultMatch)
-            loaded.info.family = reinterpret_cast<const char*>(value);
-        else if (face->family_name)
-            loaded.info.family = face->family_name;
-        if (FcPatternGetString(font, FC_STYLE, 0, &value) == FcResultMatch)
-            loaded.info.style = reinterpret_cast<const char*>(value);
-        else if (face->style_name)
-            loaded.info.style = face->style_name;
-        int weight = FC_WEIGHT_REGULAR;
-        FcPatternGetInteger(font, FC_WEIGHT, 0, &weight);
-        loaded.info.bold = weight >= FC_WEIGHT_DEMIBOLD;
+        loaded.info.path = font.path;
+        loaded.info.index = font.index;
+        loaded.info.family = !font.family.empty() ? font.family
+                             : face->family_name  ? face->family_name
+                                                  : "";
+        loaded.info.style = !font.style.empty() ? font.style
+                            : face->style_name  ? face->style_name
+                                                : "";
+        loaded.info.bold = font.bold;
 
         const int id = static_cast<int>(faces.size());
         faces.push_back(std::move(loaded));
-        byFile[{path, index}] = id;
+        byFile[{font.path, font.index}] = id;
         return id;
     }
 
@@ -137,27 +120,9 @@ struct FontLibrary::State {
         auto memo = familyFaces.find(key);
         if (memo != familyFaces.end()) return memo->second;
         int id = -1;
-        if (config) {
-            FcPattern* pattern = FcPatternCreate();
-            FcPatternAddString(pattern, FC_FAMILY,
-                               reinterpret_cast<const FcChar8*>(family.c_str()));
-            FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-            FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-            FcConfigSubstitute(config, pattern, FcMatchPattern);
-            FcDefaultSubstitute(pattern);
-            FcResult result = FcResultNoMatch;
-            FcPattern* match = FcFontMatch(config, pattern, &result);
-            if (match) {
-                bool same = false;
-                FcChar8* name = nullptr;
-                for (int k = 0;
-                     !same && FcPatternGetString(match, FC_FAMILY, k, &name) == FcResultMatch; ++k)
-                    same = EqualsNoCase(reinterpret_cast<const char*>(name), family);
-                if (same) id = LoadFace(match);
-                FcPatternDestroy(match);
-            }
-            FcPatternDestroy(pattern);
-        }
+        if (ft)
+            if (const std::optional<FontFace> match = catalog->MatchFamily(family, bold))
+                id = LoadFace(*match);
         if (id >= 0 && bold && !faces[id].info.bold)
             Log::Line("text: font family '", family,
                       "' has no bold face; bold text uses the regular one");
@@ -165,48 +130,22 @@ struct FontLibrary::State {
         return id;
     }
 
-    // fontconfig's choice of an installed face covering `c`; among the fonts that cover it, a
-    // Noto Sans family goes first so scripts keep one design (fontconfig alone would often take
-    // DejaVu Sans, which covers much but matches nothing else).
+    // The catalog's choice of a face covering `c`; among the faces that cover it, a Noto Sans
+    // family goes first so scripts keep one design (the catalog alone would often take DejaVu
+    // Sans, which covers much but matches nothing else).
     int QueryFace(char32_t c, const std::string& tag, bool bold) {
-        if (!config) return -1;
-        FcPattern* pattern = FcPatternCreate();
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("Noto Sans"));
-        const std::string lang = FontconfigLanguage(tag);
-        FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang.c_str()));
-        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-        FcCharSet* charset = FcCharSetCreate();
-        FcCharSetAddChar(charset, c);
-        FcPatternAddCharSet(pattern, FC_CHARSET, charset);
-        FcCharSetDestroy(charset);
-        FcConfigSubstitute(config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        FcFontSet* sorted = FcFontSort(config, pattern, FcFalse, nullptr, &result);
-        FcPatternDestroy(pattern);
-        if (!sorted) return -1;
-        FcPattern* first = nullptr;
-        FcPattern* preferred = nullptr;
-        for (int i = 0; i < sorted->nfont && !preferred; ++i) {
-            FcPattern* font = sorted->fonts[i];
-            FcCharSet* covers = nullptr;
-            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &covers) != FcResultMatch ||
-                !FcCharSetHasChar(covers, c))
-                continue;
-            if (!first) first = font;
-            FcChar8* name = nullptr;
-            if (FcPatternGetString(font, FC_FAMILY, 0, &name) == FcResultMatch) {
-                const std::string_view family(reinterpret_cast<const char*>(name));
-                if (family.starts_with("Noto Sans") &&
-                    family.find("Mono") == std::string_view::npos)
-                    preferred = font;
+        if (!ft) return -1;
+        const std::vector<FontFace> covering = catalog->FacesCovering(c, tag, bold);
+        const FontFace* preferred = nullptr;
+        for (const FontFace& font : covering)
+            if (std::string_view(font.family).starts_with("Noto Sans") &&
+                font.family.find("Mono") == std::string::npos) {
+                preferred = &font;
+                break;
             }
-        }
         int id = -1;
-        if (preferred) id = LoadFace(preferred);
-        if (id < 0 && first) id = LoadFace(first);
-        FcFontSetDestroy(sorted);
+        if (preferred) id = LoadFace(*preferred);
+        if (id < 0 && !covering.empty()) id = LoadFace(covering.front());
         if (id >= 0 && FT_Get_Char_Index(faces[id].ft, c) == 0) id = -1;
         return id;
     }
@@ -218,8 +157,7 @@ FontLibrary::FontLibrary() : m_state(std::make_unique<State>()) {
         s.ft = nullptr;
         Log::Line("text: FreeType failed to initialise; no text will be drawn");
     }
-    s.config = FcInitLoadConfigAndFonts();
-    if (!s.config) Log::Line("text: fontconfig failed to load its configuration; no fonts found");
+    s.catalog = MakeFontCatalog();
     s.families[""] = {"Noto Sans"};
     s.families["ja"] = {"Noto Sans CJK JP"};
     s.families["ko"] = {"Noto Sans CJK KR"};
@@ -234,7 +172,6 @@ FontLibrary::~FontLibrary() {
     State& s = *m_state;
     // FT_Done_FreeType releases every face and size.
     if (s.ft) FT_Done_FreeType(s.ft);
-    if (s.config) FcConfigDestroy(s.config);
 }
 
 FontLibrary& FontLibrary::Shared() {
@@ -307,17 +244,9 @@ int FontLibrary::PrimaryFace(std::string_view language, bool bold) {
             Log::Line("text: font '", chain[0], "' for language '", tag,
                       "' is not installed; using '", s.faces[id].info.family, "'");
     }
-    if (id < 0 && s.config && s.ft) {
-        // Not even the last resort: take whatever fontconfig calls sans-serif.
-        FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif"));
-        FcConfigSubstitute(s.config, pattern, FcMatchPattern);
-        FcDefaultSubstitute(pattern);
-        FcResult result = FcResultNoMatch;
-        if (FcPattern* match = FcFontMatch(s.config, pattern, &result)) {
-            id = s.LoadFace(match);
-            FcPatternDestroy(match);
-        }
-        FcPatternDestroy(pattern);
+    if (id < 0 && s.ft) {
+        // Not even the last resort: take whatever the catalog calls sans-serif.
+        if (const std::optional<FontFace> any = s.catalog->AnySans()) id = s.LoadFace(*any);
         if (id >= 0)
             Log::Line("text: none of the fonts for language '", tag, "' is installed (first: '",
                       chain[0], "'); using '", s.faces[id].info.family, "'");

@@ -1,12 +1,12 @@
 #pragma once
-// Font faces for every language the game ships, found through fontconfig and loaded once with
-// FreeType.
+// Font faces for every language the game ships, found through the build's FontCatalog (the
+// system's fontconfig on desktop, bundled files on the web) and loaded once with FreeType.
 //
 // Faces are named by a small integer id, valid for the library's lifetime. Each language has a
 // chain of preferred families (see SetFamilies); the first one installed is its primary face and
 // DejaVu Sans is the last resort for all. A missing family costs one log line, when the language
 // is first resolved. Characters the primary face lacks are looked up per character: first in the
-// language's own families, then by a fontconfig charset query (preferring Noto Sans families),
+// language's own families, then by a catalog coverage query (preferring Noto Sans families),
 // then in DejaVu Sans. Every answer is cached.
 //
 // Main thread only, like all of engine/ui.
@@ -22,7 +22,7 @@ namespace engine {
 
 /// What a loaded face is.
 struct FaceInfo {
-    std::string family;  ///< fontconfig's first family name, e.g. "Noto Sans CJK JP"
+    std::string family;  ///< the catalog's family name, e.g. "Noto Sans CJK JP"
     std::string style;   ///< e.g. "Regular", "Bold"
     std::string path;    ///< font file
     int index = 0;       ///< face index inside a collection file (.ttc)
@@ -39,7 +39,7 @@ struct FaceMetrics {
 
 class FontLibrary {
 public:
-    /// Initialises fontconfig (its own configuration) and FreeType. Failure is logged; the
+    /// Opens the build's font catalog and FreeType. Failure is logged; the
     /// library then has no faces and every lookup returns -1.
     FontLibrary();
     ~FontLibrary();
