@@ -278,6 +278,10 @@ bool HostLoop::Step() {
     return true;
 }
 
+const engine::SdlWindow* HostLoop::shownWindow() const {
+    return window->isOpen() && !o.headless ? window.get() : nullptr;
+}
+
 int HostLoop::Finish() {
     if (autopilot) {
         if (!autopilot->report()) {  // the run's time ran out first

@@ -72,7 +72,6 @@ struct SdlWindow::State {
     bool mouseHeld = false;
     bool fingerHeld = false;
     SDL_FingerID finger = 0;
-    Uint64 lastPresent = 0;
     bool padStarted = false;
     SDL_GameController* pad = nullptr;  ///< the pad whose left stick steers, or nullptr
 };
@@ -114,6 +113,9 @@ int SdlWindow::samples() const {
 }
 bool SdlWindow::vsync() const {
     return m->vsync;
+}
+int SdlWindow::refreshRate() const {
+    return m->refreshRate;
 }
 
 bool SdlWindow::Create(int width, int height, bool headless) {
@@ -183,7 +185,9 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         }
     }
     SDL_GL_MakeCurrent(s.window, s.context);
-    s.vsync = !headless && SDL_GL_SetSwapInterval(1) == 0;
+    // Adaptive vsync where the driver has it (a late frame is shown at once instead of waiting
+    // a whole refresh), else plain vsync; headless frames never wait.
+    s.vsync = !headless && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (headless) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(s.window, &mode) == 0) s.refreshRate = mode.refresh_rate;
@@ -208,7 +212,6 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         Close();
         return false;
     }
-    s.lastPresent = SDL_GetPerformanceCounter();
     return true;
 }
 
@@ -414,29 +417,10 @@ void SdlWindow::Present() {
     if (!s.window || s.headless) return;  // headless frames run as fast as they can
     if (s.minimized) {
         SDL_Delay(16);  // swaps may not block while minimised; do not spin
-    } else {
-        DriverAllocationScope driverScope;
-        SDL_GL_SwapWindow(s.window);
-    }
-    const int target = Display::requests().targetFrameRate;
-    const bool vsyncCaps =
-        s.vsync && s.refreshRate > 0 && (target <= 0 || s.refreshRate <= target + 1);
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    if (target > 0 && !vsyncCaps) {
-        const Uint64 period = freq / static_cast<Uint64>(target);
-        const Uint64 due = s.lastPresent + period;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < due) {
-            const Uint32 ms = static_cast<Uint32>((due - now) * 1000 / freq);
-            if (ms > 1) SDL_Delay(ms - 1);  // SDL_Delay may oversleep by a millisecond
-            while ((now = SDL_GetPerformanceCounter()) < due) {
-            }
-        }
-        // After a stall, start counting afresh rather than rushing frames to catch up.
-        s.lastPresent = (now - due < period) ? due : now;
         return;
     }
-    s.lastPresent = SDL_GetPerformanceCounter();
+    DriverAllocationScope driverScope;
+    SDL_GL_SwapWindow(s.window);
 }
 
 bool SdlWindow::ReadPixels(RgbaImage& out) {
