@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 class LumoCommonInitAdvMax;
 

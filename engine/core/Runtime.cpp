@@ -4,7 +4,6 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/assets/SceneLoader.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 
@@ -272,9 +271,19 @@ void Runtime::MakePersistent(GameObject& root) {
     root.SetSceneInSubtree(m_persistent.get());
 }
 
+namespace {
+Runtime::SceneBuilder s_sceneBuilder = nullptr;
+}
+
+void Runtime::SetSceneBuilder(SceneBuilder builder) { s_sceneBuilder = builder; }
+
 bool Runtime::LoadSceneNow(const std::string& name) {
     ReplaceScene(name);
-    const bool ok = BuildSceneFromAsset(name);
+    bool ok = name == "Empty";
+    if (s_sceneBuilder)
+        ok = s_sceneBuilder(name);
+    else if (!ok)
+        Log::Line("scene '", name, "': nothing builds scenes from assets in this program");
     SceneManager::NotifyLoaded(name);
     return ok;
 }

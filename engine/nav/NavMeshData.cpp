@@ -12,8 +12,8 @@
 #include <mutex>
 #include <string>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -483,7 +483,15 @@ struct NavMeshSystem::Impl {
     }
 };
 
-NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {}
+NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {
+    // The mesh's polygons in the world-line view; only a runtime that has the system draws them.
+    AddDebugLineSource([](Runtime& rt, DebugLineList& out) {
+        if (const NavMeshSystem* nav = rt.Find<NavMeshSystem>()) {
+            const DebugLineList lines = nav->DebugLines();
+            out.insert(out.end(), lines.begin(), lines.end());
+        }
+    });
+}
 
 NavMeshSystem::~NavMeshSystem() = default;
 

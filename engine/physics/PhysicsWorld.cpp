@@ -7,12 +7,14 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/DebugLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsDebug.h"
 
 namespace engine {
 namespace detail {
@@ -452,7 +454,15 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
+    // The collider lines of the world-line view; only a runtime that has a world draws them.
+    AddDebugLineSource([](Runtime& rt, DebugLineList& out) {
+        if (const PhysicsWorld* world = rt.Find<PhysicsWorld>()) {
+            const DebugLineList lines = ColliderDebugLines(*world);
+            out.insert(out.end(), lines.begin(), lines.end());
+        }
+    });
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

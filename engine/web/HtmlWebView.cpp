@@ -135,14 +135,13 @@ void HtmlWebView::ApplyMain(WebFetchResult result, Finished& report) {
     m_mainRequest = 0;
     report.done = true;
     std::string reason = result.error;
-    if (result.ok && IsHtmlType(result.mimeType) &&
-        HtmlPage::EstimateNesting(result.body) > HtmlPage::kMaxNesting) {
-        result.ok = false;
-        reason = "elements nested deeper than " + std::to_string(HtmlPage::kMaxNesting);
-    }
     if (result.ok) {
         if (IsHtmlType(result.mimeType)) {
             m_page.SetContent(result.body, result.url);
+            if (!m_page.refusal().empty()) {
+                result.ok = false;
+                reason = m_page.refusal();
+            }
         } else if (result.mimeType == "text/plain") {
             m_page.SetContent("<html><body><pre>" + Escaped(result.body) + "</pre></body></html>",
                               result.url);
@@ -200,7 +199,7 @@ bool HtmlWebView::Pump() {
             m_page.ProvideStylesheet(address, result.ok, std::move(result.body));
         else
             m_page.ProvideImage(address, result.ok ? result.imageWidth : 0, result.imageHeight,
-                                std::move(result.rgba));
+                                std::move(result.rgba), result.pixelWidth, result.pixelHeight);
     }
     RequestSubresources();
 

@@ -13,6 +13,7 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/HttpExchange.h"
 #include "engine/platform/WebAddress.h"
+#include "engine/web/ImageScaling.h"
 
 namespace engine {
 namespace {
@@ -240,7 +241,11 @@ void WebFetcher::State::Decode(WebFetchResult& result) const {
     } else if (stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4)) {
         result.imageWidth = w;
         result.imageHeight = h;
-        result.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4u);
+        FitWithin(w, h, std::max(1, limits.maxDecodedSide), result.pixelWidth, result.pixelHeight);
+        if (result.pixelWidth == w && result.pixelHeight == h)
+            result.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4u);
+        else
+            result.rgba = DownscaleRgba(pixels, w, h, result.pixelWidth, result.pixelHeight);
         stbi_image_free(pixels);
     } else {
         result.ok = false;

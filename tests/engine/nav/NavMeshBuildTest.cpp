@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "engine/assets/AssetStore.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavScene.h"
 #include "engine/nav/NavTypes.h"

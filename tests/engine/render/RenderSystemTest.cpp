@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Display.h"

@@ -62,7 +62,7 @@ struct WebViewLoadTest : ::testing::Test {
         });
         http.server.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
             std::string html;
-            for (int i = 0; i < 100000; ++i) html += "<div>";
+            for (int i = 0; i < 600; ++i) html += "<div></x>";
             res.set_content(html, "text/html");
         });
         http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
