@@ -28,7 +28,8 @@ public:
     /// Starts counting afresh (after a stall the window did not present through, say).
     void Restart();
 
-    /// Whether the last FrameDone slept to a deadline (false: vsync paced, or uncapped).
+    /// Whether the pacer's clock, not vsync, held the last frame (it slept unless the frame
+    /// was already late).
     bool sleeping() const { return m_sleeping; }
     /// Whether the display's vsync is taken to pace frames.
     bool vsyncPaces(int requestedRate) const;
