@@ -326,6 +326,10 @@ bool HostLoop::Step() {
     return true;
 }
 
+const engine::SdlWindow* HostLoop::shownWindow() const {
+    return window->isOpen() && !o.headless ? window.get() : nullptr;
+}
+
 int HostLoop::Finish() {
     // A headless run that writes nothing would end in silence: say what it ran.
     const bool askedForNothing = o.snapshots.empty() && o.screenshots.empty() &&
