@@ -204,7 +204,7 @@ TEST(HtmlPage, TheCleanCopyKeepsWhatThePageSays) {
     HtmlReading reading = ReadHtml(
         "<!DOCTYPE html><title>T &lt;1&gt;</title><style>a > b {}</style>"
         "<p class=\"c&quot;\">one<p>two<!-- gone --><script>alert(1)</script><pre>\n\nx</pre>",
-        {}, std::chrono::steady_clock::now() + std::chrono::seconds(5));
+        {}, std::chrono::seconds(5));
     ASSERT_TRUE(reading.ok()) << reading.refusal;
     EXPECT_EQ(reading.markup,
               "<!DOCTYPE html><html><head><title>T &lt;1&gt;</title><style>a > b {}</style></head>"
