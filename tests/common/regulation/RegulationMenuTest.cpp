@@ -132,14 +132,7 @@ TEST_F(RegulationMenuTest, TheSoundSwitchMutesAtOnceAndWritesItsKey) {
 // Escape closes the licences and the page viewer over the menu; Return presses a page's default
 // button (back, or close on the top page).
 TEST_F(RegulationMenuTest, KeysCloseWhatCoversThePageAndPressItsDefaultButton) {
-    const auto press = [this](engine::Key key) {
-        engine::Input::BeginFrame();
-        engine::Input::KeyDown(key);
-        engine::Input::KeyUp(key);
-        Run(1);
-        engine::Input::BeginFrame();
-        Run(1);
-    };
+    const auto press = [this](engine::Key key) { PressKey(key); };
     const auto shown = [this](const std::string& path) {
         engine::Transform* t = menuRoot.get() ? menuRoot->transform().Find(path) : nullptr;
         return t && t->gameObject().activeInHierarchy();
