@@ -49,6 +49,8 @@ std::string HelpText() {
            "  --autopilot                play the stage by itself and print the outcome as one "
            "line\n"
            "  --stage N                  play catalogue row N (stores N as the stage number)\n"
+           "  --forget                   delete the game's files in the data directory after a y\n"
+           "                             read from standard input (printf 'y\\n' | tiptoe --forget)\n"
            "  --help | --version\n"
            "environment: TIPTOE_ASSETS=DIR takes the assets from DIR instead of the installed "
            "ones\n";
@@ -115,6 +117,8 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             i += 2;
         } else if (a == "--autopilot") {
             o.autopilot = true;
+        } else if (a == "--forget") {
+            o.forget = true;
         } else if (a == "--stage") {
             if (!need(i, 1)) return std::nullopt;
             const std::string& v = args[++i];

@@ -28,6 +28,7 @@ struct HostOptions {
     int windowHeight = 800;
     bool autopilot = false;         ///< --autopilot: the game plays the stage by itself
     std::optional<int32_t> stage;  ///< --stage N: start as if N stages were cleared (row N)
+    bool forget = false;  ///< --forget: delete the game's files in the data directory, after a yes
     bool showHelp = false;
     bool showVersion = false;
 };

@@ -2,17 +2,21 @@
 
 #include "app/host/HostLoop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 
 #include "app/host/CommandLine.h"
+#include "app/host/ForgetData.h"
 #include "app/host/InputScript.h"
 #include "common/ads/AdServices.h"
 #include "common/settings/SaveKeys.h"
@@ -89,6 +93,7 @@ int RunHost(const std::vector<std::string>& args) {
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return 0;
     }
+    if (o.forget) return ForgetData(ResolveDataDir(o), std::cin, std::cout, ::isatty(0) != 0);
     // Installed, the assets are beside the executable; in a build tree, the source tree's.
     if (const auto root =
             engine::LocateAssetRoot(engine::RunningExecutable(args.empty() ? "" : args[0]), error))
