@@ -40,10 +40,11 @@ TEST(ForgetData, OnlyAYesDeletesAndOnlyTheGamesFilesGo) {
         EXPECT_EQ(fs::exists(dir / "save.db"), !c.deletes);
         EXPECT_EQ(fs::exists(dir / "window.json"), !c.deletes);
         EXPECT_TRUE(fs::exists(dir / "notes.txt")) << "a file the game did not write stays";
-        if (c.deletes)
+        if (c.deletes) {
             EXPECT_NE(out.str().find("left what the game did not write: notes.txt"),
                       std::string::npos)
                 << out.str();
+        }
     }
 }
 
