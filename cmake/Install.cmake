@@ -3,6 +3,7 @@
 #   share/tiptoe/assets/                           every bundled asset
 #   share/applications/tiptoe.desktop              the desktop entry
 #   share/icons/hicolor/NxN/apps/tiptoe.png        its icon, 16 to 512 pixels (drawn by tools/icon)
+#   share/man/man6/tiptoe.6                        the manual page (from the option table)
 #   share/metainfo/….metainfo.xml                  the AppStream description software centres read
 #   share/doc/tiptoe-tycoon/copyright              the game's and its libraries' notices, from the
 #                                                  same copyright files as the licence page
@@ -22,6 +23,7 @@ if(TARGET tiptoe)
   install(TARGETS tiptoe RUNTIME DESTINATION "${TIPTOE_INSTALL_GAMESDIR}")
 endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/tiptoe/assets")
+install(FILES "${CMAKE_BINARY_DIR}/tiptoe.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/tiptoe.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/tiptoe.metainfo.xml"

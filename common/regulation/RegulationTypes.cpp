@@ -6,7 +6,7 @@
 #include "common/regulation/RegulationUIManager.h"
 #include "common/regulation/RegulationUIPage.h"
 #include "common/regulation/RegulationUIText.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterRegulationTypes() {
     using engine::ComponentRegistry;

@@ -2,8 +2,8 @@
 
 #include "common/regulation/CommonSettingsWebViewPage.h"
 #include "common/regulation/RegulationUIText.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 
 void RegulationUIManager::Reflect(engine::Reflector& r) {
     Behaviour::Reflect(r);

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Behaviour.h"
 
 namespace engine {

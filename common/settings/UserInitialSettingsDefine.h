@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 class UserInitialSettingsDefine {
 public:

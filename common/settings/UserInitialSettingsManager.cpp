@@ -13,8 +13,8 @@
 #include "common/settings/UserInitialSettingsDefine.h"
 #include "common/settings/UserInitialSettingsProgressCircle.h"
 #include "common/settings/UserInitialSettingsSelectGlossaryText.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/SystemServices.h"
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/AdMediationSdk.h"
 
 namespace engine {

@@ -20,6 +20,9 @@
 #include "engine/nav/NavMeshData.h"
 
 namespace engine {
+
+// --- What the system keeps of an agent -----------------------------------------------------------
+
 namespace detail {
 
 /// An agent known to the system: from its OnEnable to its OnDisable, on a mesh or waiting.
@@ -45,6 +48,8 @@ struct NavAgentEntry {
 }  // namespace detail
 
 using detail::NavAgentEntry;
+
+// --- Helpers -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -113,6 +118,8 @@ bool Walking(unsigned char targetState) {
 }
 
 }  // namespace
+
+// --- The system's state: meshes, the crowd, agents -----------------------------------------------
 
 struct NavMeshSystem::Impl {
     struct DataEntry {
@@ -292,13 +299,13 @@ struct NavMeshSystem::Impl {
     // The whole path at once, set as the agent's corridor: the crowd walks it from the next
     // update without queueing a request.
     bool PlanPath(NavAgentEntry& e, const Vec3& target, bool logFailure) {
-        const std::string who = logFailure ? e.agent->gameObject().path() : std::string();
         dtPolyRef endRef;
         Vec3 end;
         if (!FindOnMesh(target, kReach, endRef, end)) {
             if (logFailure)
-                Log::Line("SetDestination on '", who, "': ", Where(target), " is not within ",
-                          kReach, " m of a navigation mesh; the path is unchanged");
+                Log::Line("SetDestination on '", e.agent->gameObject().path(), "': ", Where(target),
+                          " is not within ", kReach,
+                          " m of a navigation mesh; the path is unchanged");
             return false;
         }
         dtCrowdAgent* ag = crowd->getEditableAgent(e.crowdIndex);
@@ -308,8 +315,8 @@ struct NavMeshSystem::Impl {
                                                 &end.x, &filter, path, &n, kMaxPath);
         if (dtStatusFailed(status) || n == 0) {
             if (logFailure)
-                Log::Line("SetDestination on '", who, "': no path from ", Where(ToVec(ag->npos)),
-                          " to ", Where(target), "; the path is unchanged");
+                Log::Line("SetDestination on '", e.agent->gameObject().path(), "': no path from ",
+                          Where(ToVec(ag->npos)), " to ", Where(target), "; the path is unchanged");
             return false;
         }
         Vec3 corridorEnd = end;
@@ -483,7 +490,17 @@ struct NavMeshSystem::Impl {
     }
 };
 
-NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {}
+// --- Meshes --------------------------------------------------------------------------------------
+
+NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {
+    // The mesh's polygons in the world-line view; only a runtime that has the system draws them.
+    AddDebugLineSource([](Runtime& rt, DebugLineList& out) {
+        if (const NavMeshSystem* nav = rt.Find<NavMeshSystem>()) {
+            const DebugLineList lines = nav->DebugLines();
+            out.insert(out.end(), lines.begin(), lines.end());
+        }
+    });
+}
 
 NavMeshSystem::~NavMeshSystem() = default;
 
@@ -554,6 +571,8 @@ size_t NavMeshSystem::dataCount() const {
 size_t NavMeshSystem::agentCount() const {
     return size_t(m_impl->inCrowd);
 }
+
+// --- Queries -------------------------------------------------------------------------------------
 
 bool NavMeshSystem::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const {
     if (!(maxDistance > 0.0f)) return false;
@@ -627,6 +646,8 @@ DebugLineList NavMeshSystem::DebugLines() const {
     return out;
 }
 
+// --- The frame -----------------------------------------------------------------------------------
+
 void NavMeshSystem::AfterUpdate(const TimeState& time) {
     Impl& impl = *m_impl;
     const float dt = time.deltaTime;
@@ -677,6 +698,8 @@ void NavMeshSystem::AfterUpdate(const TimeState& time) {
             TurnToward(e.agent->transform(), flat, e.agent->angularSpeed() * dt);
     }
 }
+
+// --- Agents --------------------------------------------------------------------------------------
 
 void NavMeshSystem::AddAgent(NavMeshAgent& agent) {
     Impl& impl = *m_impl;

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/DebugLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
-#include "engine/nav/NavMeshSystem.h"
-#include "engine/physics/PhysicsDebug.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/Frustum.h"
@@ -148,11 +146,13 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
         if (r->castShadow()) {
             // The shadow is culled on its own: it can be in view while its caster is not.
             const float height = bounds.min.y - m_shadow.groundHeight;
-            if (height > -0.05f && height < m_shadow.fadeHeight) {
-                const Vec3 e = bounds.extents();
+            const Vec3 e = bounds.extents();
+            const float halfSize = std::max(e.x, e.z);
+            if (height > -0.05f && height < m_shadow.fadeHeight &&
+                halfSize <= m_shadow.maxCasterHalfSize) {
                 BlobShadow s;
                 s.center = {bounds.center().x, m_shadow.groundHeight + 0.005f, bounds.center().z};
-                s.radius = std::max(e.x, e.z) * m_shadow.radiusScale;
+                s.radius = std::min(halfSize * m_shadow.radiusScale, m_shadow.maxRadius);
                 s.alpha = m_shadow.strength * (1.0f - std::max(height, 0.0f) / m_shadow.fadeHeight);
                 const Aabb disc{s.center - Vec3(s.radius, 0.01f, s.radius),
                                 s.center + Vec3(s.radius, 0.01f, s.radius)};
@@ -232,17 +232,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
 }
 
 void RenderSystem::CollectWorldLines() {
-    // Only worlds that exist: a debug view must not create physics or navigation.
-    Runtime* rt = Runtime::TryCurrent();
-    if (!rt) return;
-    if (const PhysicsWorld* world = rt->Find<PhysicsWorld>()) {
-        const DebugLineList lines = ColliderDebugLines(*world);
-        m_debugLines.insert(m_debugLines.end(), lines.begin(), lines.end());
-    }
-    if (const NavMeshSystem* nav = rt->Find<NavMeshSystem>()) {
-        const DebugLineList lines = nav->DebugLines();
-        m_debugLines.insert(m_debugLines.end(), lines.begin(), lines.end());
-    }
+    if (Runtime* rt = Runtime::TryCurrent()) CollectDebugLines(*rt, m_debugLines);
 }
 
 void RenderSystem::Render() {

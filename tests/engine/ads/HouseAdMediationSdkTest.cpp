@@ -2,6 +2,7 @@
 // every canvas that takes the taps and stops the game's clock, survives a scene load, counts down
 // before a rewarded close, and delivers hidden at its close. Also two offscreen pictures.
 #include "engine/ads/HouseAdMediationSdk.h"
+#include "engine/assets/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +68,7 @@ protected:
         Display::Reset();
         Input::Reset();
         PlatformRecord::Clear();
+        InstallSceneBuilder();
         RegisterUITypes();
         RegisterAdsTypes();
         HouseAdMediationSdk::Settings s;
@@ -233,6 +235,7 @@ class HouseAdPictureTest : public HouseAdTest {
 protected:
     void SetUp() override {
         HouseAdTest::SetUp();
+        InstallSceneBuilder();
         RegisterPhysicsTypes();
         RegisterNavTypes();
         RegisterRenderTypes();

@@ -10,7 +10,8 @@
 #include <set>
 
 #include "engine/anim/AnimTypes.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -21,13 +22,13 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenWindowTest.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
-#include "engine/render/OffscreenWindowTest.h"
 
 using namespace engine;
 
@@ -49,6 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window && window->isOpen());
         Display::Reset();  // no resolution or anti-aliasing requests
+        InstallSceneBuilder();
         RegisterRenderTypes();
         rt = std::make_unique<Runtime>();
     }
@@ -190,6 +192,25 @@ TEST_F(RenderOutput, BlobShadowDarkensTheGroundUnderACaster) {
     EXPECT_TRUE(Near(At(img, {3, 0, 0}), kWhite));
 }
 
+TEST_F(RenderOutput, WallsCastNoBlobShadowAndCharactersDo) {
+    Stage();
+    cam->transform().SetPosition({0, 8, -8});
+    cam->transform().SetEulerAngles({45, 0, 0});
+    Put(PrimitiveMesh::Plane, {0, 0, 0}, kWhite);
+    MeshRenderer& wall = Put(PrimitiveMesh::Box, {-2, 0.5f, 1}, kRed);
+    wall.transform().SetLocalScale({4, 1, 0.5f});
+    wall.SetCastShadow(true);
+    Put(PrimitiveMesh::Capsule, {2, 1.6f, 0}, kRed).SetCastShadow(true);  // a character's size
+    Render();
+    const RgbaImage img = Read();
+    // In front of the wall, where a disc sized to the wall would lie: the floor as authored.
+    for (Vec3 p : {Vec3(-3, 0, 0.3f), Vec3(-1, 0, 0.3f), Vec3(-2, 0, 0)})
+        EXPECT_TRUE(Near(At(img, p), kWhite)) << p.x << ", " << p.z;
+    const Color under = At(img, {2, 0, 0});
+    EXPECT_LT(under.r, 0.8f);
+    EXPECT_GT(under.r, 0.5f);
+}
+
 TEST_F(RenderOutput, AdditiveParticlesLightUpTheirSpot) {
     Stage({0, 0, 0, 1});
     GameObject& fx = GameObject::Create("Fx");
@@ -314,6 +335,7 @@ TEST_F(RenderOutput, F3TogglesColliderLines) {
 #endif
 
 TEST_F(RenderOutput, RenderGallerySceneDrawsInFewCalls) {
+    InstallSceneBuilder();
     RegisterCameraTypes();
     RegisterAnimTypes();
     ASSERT_TRUE(rt->LoadSceneNow("RenderGallery"));
