@@ -119,7 +119,8 @@ std::variant<HostRequest, EarlyExit> ParseRequest(const std::vector<std::string>
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return EarlyExit{0};
     }
-    if (o.forget) return ForgetData(ResolveDataDir(o), std::cin, std::cout, ::isatty(0) != 0);
+    if (o.forget)
+        return EarlyExit{ForgetData(ResolveDataDir(o), std::cin, std::cout, ::isatty(0) != 0)};
     // Installed, the assets are beside the executable; in a build tree, the source tree's.
     if (const auto root =
             engine::LocateAssetRoot(engine::RunningExecutable(args.empty() ? "" : args[0]), error))

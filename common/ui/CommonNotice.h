@@ -8,7 +8,7 @@
 // recently enabled such notice, so a screen opened over another speaks for itself.
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 

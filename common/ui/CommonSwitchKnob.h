@@ -3,7 +3,7 @@
 // and on the "off" end while it is off, whichever way the state was set (a tap, or a page
 // setting it quietly from a stored value). The knob's rect is a child of the track, centred
 // vertically; it is placed by the switch's state every frame before layout.
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
