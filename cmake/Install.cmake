@@ -3,7 +3,7 @@
 #   share/tiptoe/assets/                           every bundled asset
 #   share/applications/tiptoe.desktop              the desktop entry
 #   share/icons/hicolor/NxN/apps/tiptoe.png        its icon, 16 to 512 pixels (drawn by tools/icon)
-#   share/man/man6/tiptoe.6                        the manual page (from the option table)
+#   share/man/man6/tiptoe.6.gz                     the manual page (from the option table)
 #   share/metainfo/….metainfo.xml                  the AppStream description software centres read
 #   share/doc/tiptoe-tycoon/copyright              the game's and its libraries' notices, from the
 #                                                  same copyright files as the licence page
@@ -23,7 +23,6 @@ if(TARGET tiptoe)
   install(TARGETS tiptoe RUNTIME DESTINATION "${TIPTOE_INSTALL_GAMESDIR}")
 endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/tiptoe/assets")
-install(FILES "${CMAKE_BINARY_DIR}/tiptoe.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/tiptoe.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/tiptoe.metainfo.xml"
@@ -52,8 +51,15 @@ set(changelog "${CMAKE_BINARY_DIR}/packaging/changelog.gz")
 add_custom_command(OUTPUT "${changelog}"
                    COMMAND gzip -9nc "${CMAKE_SOURCE_DIR}/packaging/changelog" > "${changelog}"
                    DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog")
-add_custom_target(packaging_files ALL DEPENDS ${icon_files} "${copyright}" "${changelog}")
+# Manual pages are installed compressed, as Debian policy asks.
+set(manpage "${CMAKE_BINARY_DIR}/packaging/tiptoe.6.gz")
+add_custom_command(OUTPUT "${manpage}"
+                   COMMAND gzip -9nc "${CMAKE_BINARY_DIR}/tiptoe.6" > "${manpage}"
+                   DEPENDS manpage "${CMAKE_BINARY_DIR}/tiptoe.6")
+add_custom_target(packaging_files ALL
+                  DEPENDS ${icon_files} "${copyright}" "${changelog}" "${manpage}")
 install(FILES "${copyright}" "${changelog}" DESTINATION "${TIPTOE_DOC_DIR}")
+install(FILES "${manpage}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 
 set(TIPTOE_PACKAGE_MAINTAINER "Tiptoe Tycoon developers <tiptoe-tycoon@users.noreply.invalid>"
     CACHE STRING "The Maintainer field of the Debian package")

@@ -124,8 +124,8 @@ const std::vector<OptionSpec> kOptions = {
          return true;
      }},
     {"--forget", "",
-     "delete the game's files in the data directory after a y read from standard input "
-     "(asked on a terminal; printf 'y\\n' | tiptoe --forget otherwise)",
+     "delete the game's files in the data directory after a yes on standard input "
+     "(printf 'y\\n' | tiptoe --forget without a terminal)",
      false, [](HostOptions& o, const auto&, std::string&) { return o.forget = true; }},
     {"--help", "", "show this text and exit (also -h)", false,
      [](HostOptions& o, const auto&, std::string&) { return o.showHelp = true; }},

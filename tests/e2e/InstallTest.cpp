@@ -48,7 +48,8 @@ TEST(InstallTest, TheInstalledGameRunsHeadlessOnItsOwnAssets) {
           "share/applications/tiptoe.desktop", "share/icons/hicolor/16x16/apps/tiptoe.png",
           "share/icons/hicolor/512x512/apps/tiptoe.png",
           "share/metainfo/example.tiptoe_tycoon.TiptoeTycoon.metainfo.xml",
-          "share/doc/tiptoe-tycoon/copyright", "share/doc/tiptoe-tycoon/changelog.gz"})
+          "share/doc/tiptoe-tycoon/copyright", "share/doc/tiptoe-tycoon/changelog.gz",
+          "share/man/man6/tiptoe.6.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
     // The copyright file says what the licence page says, from the same copyright files.
     std::ifstream copyright(prefix / "share/doc/tiptoe-tycoon/copyright");
