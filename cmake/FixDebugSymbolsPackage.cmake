@@ -13,6 +13,8 @@ foreach(file IN LISTS CPACK_PACKAGE_FILES)
   file(GLOB_RECURSE payload LIST_DIRECTORIES false RELATIVE "${root}" "${root}/usr/*")
   set(sums "")
   foreach(path IN LISTS payload)
+    # Symbol files are data, not programs.
+    file(CHMOD "${root}/${path}" PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
     file(MD5 "${root}/${path}" sum)
     string(APPEND sums "${sum}  ${path}\n")
   endforeach()
