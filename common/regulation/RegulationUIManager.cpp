@@ -1,6 +1,7 @@
 #include "common/regulation/RegulationUIManager.h"
 
 #include "common/regulation/CommonSettingsWebViewPage.h"
+#include "common/regulation/RegulationUIText.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflect.h"
 
@@ -9,6 +10,10 @@ void RegulationUIManager::Reflect(engine::Reflector& r) {
     r.Field("m_drawPages", m_drawPages);
     r.Field("m_webView", m_webView);
     r.Field("m_drawPage", m_drawPage, engine::FieldUse::Runtime);
+}
+
+void RegulationUIManager::Awake() {
+    RegulationUIText::SetAll(gameObject());
 }
 
 void RegulationUIManager::Play(std::function<void()> callbackFinish) {

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/PrivateFiles.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -243,6 +244,7 @@ struct SqliteKeyValueStore::Impl {
 
 // Opens, checks and prepares the file. On failure nothing is kept open, so the file may be moved.
 bool SqliteKeyValueStore::Impl::TryOpen(Failure& failure) {
+    MakeDatabaseFilePrivate(file);
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -366,9 +368,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
     };
     if (file.empty()) return inMemory("no file given");
 
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) return inMemory("cannot create its directory (" + ec.message() + ")");
+    std::string why;
+    if (!CreatePrivateDirectory(file.parent_path(), why))
+        return inMemory("cannot create its directory (" + why + ")");
 
     Failure failure;
     if (impl->TryOpen(failure))
