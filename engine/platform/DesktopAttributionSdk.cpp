@@ -160,18 +160,18 @@ private:
     bool SendOne() {
         AttributionConfig config;
         std::string deviceId;
-        std::optional<Pending> fromMemory;
+        std::optional<AttributionOutbox::NewEvent> fromMemory;
         {
             std::lock_guard lock(m_sdk.m_mutex);
             if (!m_sdk.m_started || m_sdk.m_options.endpoint.empty()) return false;
             config = m_sdk.m_config;
             deviceId = m_outbox ? m_sdk.m_deviceId : m_sdk.m_newDeviceId;
-            if (!m_outbox && !m_sdk.m_pending.empty()) fromMemory = m_sdk.m_pending.front();
+            if (!m_outbox && !m_sdk.m_pending.empty()) fromMemory = m_sdk.m_pending.front().event;
         }
         if (deviceId.empty()) return false;  // the outbox has not settled it yet
         std::optional<AttributionOutbox::Event> event;
         if (fromMemory) {
-            const AttributionOutbox::NewEvent& e = fromMemory->event;
+            const AttributionOutbox::NewEvent& e = *fromMemory;
             event = AttributionOutbox::Event{
                 0,
                 e.oncePerInstall ? AttributionOutbox::DerivedEventId(deviceId, e.token) : e.eventId,
@@ -206,6 +206,7 @@ private:
             Settle(*event, fromMemory.has_value());
         } else {
             ++m_failures;
+            m_sdk.m_failedAttempts.fetch_add(1);
             const double base = std::min(
                 m_sdk.m_options.retryMaxSeconds,
                 m_sdk.m_options.retryBaseSeconds * std::pow(2.0, std::min(m_failures - 1, 30)));

@@ -67,6 +67,8 @@ public:
     /// Blocks until every event tracked so far is in the outbox (and, once started, the device
     /// identifier is settled) or `seconds` have passed; true when so (tests, tools).
     bool WaitUntilKept(double seconds) const;
+    /// Sends that failed and will be retried (no answer, a server error), since Open.
+    int64_t FailedAttempts() const { return m_failedAttempts.load(); }
 
 private:
     struct Pending {
@@ -92,6 +94,7 @@ private:
     uint64_t m_changes = 0;  ///< bumped by Start and TrackEvent, so the thread looks again
 
     std::atomic<bool> m_stop{false};  ///< also cancels the transfer under way
+    std::atomic<int64_t> m_failedAttempts{0};
     std::unique_ptr<Worker> m_worker;
     std::thread m_thread;
 };

@@ -390,6 +390,26 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
     return inMemory("a fresh store cannot be created either: it " + fresh.reason);
 }
 
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenCopy(const fs::path& file) {
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    if (Exists(file)) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        impl->db.reset(raw);
+        Failure failure;
+        if (rc != SQLITE_OK) failure = FailureOf(raw, rc, "cannot be opened");
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        if (rc != SQLITE_OK || !impl->LoadRows(failure)) {
+            Log::Line("save store '", file.string(), "': ", failure.reason,
+                      "; starting on defaults in memory");
+            impl->values = MemoryKeyValueStore();
+        }
+        impl->db.reset();
+    }
+    return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(impl)));
+}
+
 int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t def) const {
     return m_impl->values.GetInt(key, def);
 }

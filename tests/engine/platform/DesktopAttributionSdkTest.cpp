@@ -78,7 +78,11 @@ TEST_F(DesktopAttributionSdkTest, EventsTrackedWhileTheCollectorIsDownArriveOnce
     auto sdk = Client(file(), collector.url());
     sdk->Start(Config());
     for (const char* token : {"aaa111", "bbb222", "ccc333"}) sdk->TrackEvent(token);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several refused attempts
+    // Several refused attempts, however slow the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sdk->FailedAttempts() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(sdk->FailedAttempts(), 3);
     EXPECT_EQ(sdk->QueuedEvents(), 3);
 
     collector.Restart();

@@ -408,6 +408,35 @@ TEST_F(SqliteKeyValueStoreTest, AStoreLockedByAnotherProcessIsLeftUntouched) {
     EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 9);
 }
 
+TEST_F(SqliteKeyValueStoreTest, ACopyStartsFromTheFileAndNeverWritesIt) {
+    // What a second instance of the game runs on while the first one has the file.
+    auto owner = SqliteKeyValueStore::Open(file);
+    owner->SetInt("StageNo", 4);
+    owner->SetString("AdId", "abc");
+    ASSERT_TRUE(owner->Save());
+    const auto stamp = fs::last_write_time(file);
+
+    auto copy = SqliteKeyValueStore::OpenCopy(file);
+    EXPECT_FALSE(copy->IsPersistent());
+    EXPECT_EQ(copy->GetInt("StageNo", 0), 4);
+    EXPECT_EQ(copy->GetString("AdId", ""), "abc");
+    copy->SetInt("StageNo", 5);
+    EXPECT_TRUE(copy->Save());
+    EXPECT_EQ(copy->GetInt("StageNo", 0), 5);
+    copy.reset();
+    EXPECT_EQ(log.Lines(), 0u);
+    EXPECT_EQ(fs::last_write_time(file), stamp);
+    owner.reset();
+    EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 4);
+
+    EXPECT_FALSE(SqliteKeyValueStore::OpenCopy(dir / "absent.db")->HasKey("StageNo"));
+    EXPECT_FALSE(fs::exists(dir / "absent.db"));
+    WriteFile(dir / "junk.db", std::string(4096, 'x'));
+    EXPECT_FALSE(SqliteKeyValueStore::OpenCopy(dir / "junk.db")->HasKey("StageNo"));
+    EXPECT_EQ(Log::Count("starting on defaults in memory"), 1u);
+    EXPECT_TRUE(AsideFiles().empty()) << "a copy moves nothing aside";
+}
+
 // Runs `check` without the privilege to ignore file permissions: as is when not root, else in a
 // child process that gives up root. True when `check` returned true.
 bool WithoutPrivilege(const std::function<bool()>& check) {
