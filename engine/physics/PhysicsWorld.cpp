@@ -19,6 +19,8 @@
 namespace engine {
 namespace detail {
 
+// --- What the world keeps of a collider ----------------------------------------------------------
+
 /// A collider's place in the collision world. Owned by PhysicsWorld::Impl; the collider keeps
 /// a pointer to it while registered.
 struct ColliderEntry {
@@ -44,6 +46,8 @@ struct ColliderEntry {
 }  // namespace detail
 
 using detail::ColliderEntry;
+
+// --- Conversions and Bullet queries --------------------------------------------------------------
 
 namespace {
 
@@ -204,6 +208,8 @@ CollisionFlags Classify(const Vec3& normal) {
 }
 
 }  // namespace
+
+// --- The world's state ---------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
     enum class EventKind { Enter, Stay, Exit };
@@ -454,6 +460,8 @@ struct PhysicsWorld::Impl {
     }
 };
 
+// --- Colliders joining and leaving ---------------------------------------------------------------
+
 PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
     // The collider lines of the world-line view; only a runtime that has a world draws them.
     AddDebugLineSource([](Runtime& rt, DebugLineList& out) {
@@ -515,6 +523,8 @@ void PhysicsWorld::Remove(Collider& collider) {
     // Events of this step may still point at the entry; it goes once they are sent.
     if (impl.dispatching) impl.graveyard.push_back(std::move(owned));
 }
+
+// --- The fixed step: moves, overlaps and their events --------------------------------------------
 
 void PhysicsWorld::FixedStep(float) {
     Impl& impl = *m_impl;
@@ -596,6 +606,8 @@ Vec3 PhysicsWorld::MoveController(CharacterController& controller, const Vec3& d
     }
     return moved;
 }
+
+// --- Counts, for tests and benchmarks ------------------------------------------------------------
 
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->entries.size();

@@ -45,7 +45,9 @@ FlowRun RunFlow(const std::string& name, const std::string& script, const std::s
             const std::vector<e2e::StoredValue>& seed, double seconds) {
     FlowRun run;
     run.dir = e2e::FreshDir("firstrun-" + name);
-    if (!seed.empty()) EXPECT_TRUE(e2e::SeedStore(run.dir, seed));
+    if (!seed.empty()) {
+        EXPECT_TRUE(e2e::SeedStore(run.dir, seed));
+    }
     std::ofstream(run.dir / "in.txt") << script;
     std::ofstream(run.dir / "device.json") << platform;
     run.result = e2e::RunTiptoe("--headless --seconds " + std::to_string(seconds) + " --data-dir " +

@@ -62,8 +62,8 @@ TEST(HostRunTest, SnapshotListsObjectsWithTheirComponentsAndFields) {
 }
 
 TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
-    for (const char* args :
-         {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt"}) {
+    for (const char* args : {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt",
+                             "--headless --window 300x600 --window 400x700"}) {
         const auto run = e2e::RunTiptoe(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
@@ -73,4 +73,18 @@ TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
     const auto run = e2e::RunTiptoe("--headless --input " + (dir / "in.txt").string());
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("in.txt:2: unknown event 'wiggle'"), std::string::npos) << run.output;
+}
+
+TEST(HostRunTest, AHeadlessRunAskedForNothingSaysWhatItRan) {
+    const fs::path dir = e2e::FreshDir("nothing");
+    const auto run = e2e::RunTiptoe("--headless --seconds 0.5 --data-dir " + dir.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("tiptoe: ran 30 frames, 0.50 s of game time, headless\n"),
+              std::string::npos)
+        << run.output;
+    // A run that writes something says nothing more.
+    const auto snap = e2e::RunTiptoe("--headless --seconds 0.5 --data-dir " + dir.string() +
+                                     " --snapshot 0.2 " + (dir / "s.json").string());
+    EXPECT_EQ(snap.status, 0) << snap.output;
+    EXPECT_EQ(snap.output.find("tiptoe: ran"), std::string::npos) << snap.output;
 }

@@ -16,6 +16,9 @@
 #include "engine/ui/text/Unicode.h"
 
 namespace engine {
+
+// --- Runs, glyphs and lines ----------------------------------------------------------------------
+
 namespace {
 
 using text_detail::DecodedText;
@@ -68,6 +71,8 @@ struct Run {
 bool ResetsAtLineEnd(FriBidiCharType type) {
     return FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(type) || FRIBIDI_IS_ISOLATE(type);
 }
+
+// --- Laying out one text: itemising, shaping, breaking -------------------------------------------
 
 // Builds one layout. Lives for one Shape call.
 class LayoutBuilder {
@@ -554,6 +559,9 @@ private:
 };
 
 template <class T>
+
+// --- The cache of laid-out texts -----------------------------------------------------------------
+
 void AppendBytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
@@ -609,6 +617,8 @@ TextShaper::TextShaper(FontLibrary& fonts, std::size_t cacheCapacity)
 }
 
 TextShaper::~TextShaper() = default;
+
+// --- Entry points --------------------------------------------------------------------------------
 
 TextShaper& TextShaper::Shared() {
     static TextShaper shaper(FontLibrary::Shared());

@@ -77,7 +77,9 @@ TEST_F(NavBuild, MeshCoversTheFloorMinusObstaclesGrownByTheAgentRadius) {
     for (const Probe& probe : probes) {
         const bool found = nav.SamplePosition(probe.p, 0.05f, hit);
         EXPECT_EQ(found, probe.walkable) << probe.p.x << ", " << probe.p.z;
-        if (found) EXPECT_NEAR(hit.y, 0.0f, 0.01f);
+        if (found) {
+            EXPECT_NEAR(hit.y, 0.0f, 0.01f);
+        }
     }
     std::vector<Vec3> corners;
     ASSERT_TRUE(nav.CalculatePath({-3, 0, 0}, {3, 0, 0}, corners));

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/platform/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
 #include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/ScratchDir.h"
 #include "engine/platform/SystemLanguage.h"

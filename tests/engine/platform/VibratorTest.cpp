@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "engine/platform/DesktopVibrator.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/platform/HeadlessVibrator.h"
 #include "engine/platform/ScratchDir.h"
 
@@ -93,7 +93,9 @@ protected:
 
 TEST_F(DesktopVibratorTest, RumblesAConnectedGamepadAndStopsWhenItIsUnplugged) {
     DesktopVibrator vibrator;
-    if (m_realPads == 0) EXPECT_FALSE(vibrator.CanVibrate()) << "no pad, no vibration";
+    if (m_realPads == 0) {
+        EXPECT_FALSE(vibrator.CanVibrate()) << "no pad, no vibration";
+    }
     vibrator.Vibrate(100);  // dropped without a word
 
     VirtualGamepad pad(true);
@@ -106,19 +108,27 @@ TEST_F(DesktopVibratorTest, RumblesAConnectedGamepadAndStopsWhenItIsUnplugged) {
     vibrator.Vibrate(3);
     SDL_Delay(40);
     SDL_GameControllerUpdate();
-    if (m_realPads == 0) EXPECT_EQ(pad.rumbles, (Rumbles{full, stop})) << "3 ms are over";
+    if (m_realPads == 0) {
+        EXPECT_EQ(pad.rumbles, (Rumbles{full, stop})) << "3 ms are over";
+    }
 
     vibrator.DefaultVibration();
     SDL_Delay(40);
     SDL_GameControllerUpdate();
-    if (m_realPads == 0) EXPECT_EQ(pad.rumbles, (Rumbles{full, stop, full})) << "still rumbling";
+    if (m_realPads == 0) {
+        EXPECT_EQ(pad.rumbles, (Rumbles{full, stop, full})) << "still rumbling";
+    }
 
     vibrator.Vibrate(0);    // nothing to feel
     vibrator.Vibrate(-50);  // nor here
-    if (m_realPads == 0) EXPECT_EQ(pad.rumbles.size(), 3u);
+    if (m_realPads == 0) {
+        EXPECT_EQ(pad.rumbles.size(), 3u);
+    }
 
     pad.Detach();
-    if (m_realPads == 0) EXPECT_FALSE(vibrator.CanVibrate());
+    if (m_realPads == 0) {
+        EXPECT_FALSE(vibrator.CanVibrate());
+    }
     EXPECT_EQ(log.Lines(), 0u);
 }
 

@@ -123,7 +123,9 @@ TEST_F(ViewFixture, OnlyCastersWithASmallFootprintGetADiscAndItsRadiusIsCapped) 
         r.SetCastShadow(true);
         Plan();
         ASSERT_EQ(plan.shadows.size(), c.casts ? 1u : 0u) << c.scale.x << " x " << c.scale.z;
-        if (c.casts) EXPECT_NEAR(plan.shadows[0].radius, c.radius, 1e-4f);
+        if (c.casts) {
+            EXPECT_NEAR(plan.shadows[0].radius, c.radius, 1e-4f);
+        }
         r.gameObject().SetActive(false);
     }
 }

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
 
 #include <SDL.h>
 #include <langinfo.h>
