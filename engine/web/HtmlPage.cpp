@@ -32,6 +32,7 @@
 #include "engine/ui/text/GlyphAtlas.h"
 #include "engine/ui/text/TextShaper.h"
 #include "engine/web/HtmlReader.h"
+#include "engine/web/ThreadCpuClock.h"
 #include "engine/web/ImageScaling.h"
 #include "engine/web/PageDrawing.h"
 #include "engine/web/UserAgentStyle.h"
@@ -40,7 +41,8 @@
 namespace engine {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Budgets count the laying-out thread's own work, not the time a busy machine kept it waiting.
+using Clock = ThreadCpuClock;
 
 // Faces and shaping of the thread that lays pages out. Each thread gets its own: FreeType faces,
 // HarfBuzz fonts and fontconfig answers are not shared between threads.

@@ -50,7 +50,8 @@ public:
     /// exponentially with nesting.
     static constexpr int kMaxTableNesting = 8;
     /// Building and laying a page out may take this long, plus kBudgetPerMegabyteMs for every
-    /// megabyte of markup and stylesheets; past it the page is refused.
+    /// megabyte of markup and stylesheets; past it the page is refused. Counted in the CPU time
+    /// of the thread doing it, so a busy machine does not refuse a page a quiet one shows.
     static constexpr int kBudgetMs = 50;
     static constexpr int kBudgetPerMegabyteMs = 400;
     /// Linked stylesheets of one page, together; a sheet that would pass it is left out.

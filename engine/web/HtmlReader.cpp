@@ -21,7 +21,7 @@ struct ParserArena {
     Block head{&head, &head, 0};
     std::size_t bytes = 0;
     std::size_t maxBytes = 0;
-    std::chrono::steady_clock::time_point deadline;
+    ThreadCpuClock::time_point deadline;
     unsigned calls = 0;
     enum class Abort { None, Slow, Large } aborted = Abort::None;
     std::jmp_buf exit;
@@ -32,7 +32,7 @@ struct ParserArena {
             arena.aborted = Abort::Large;
             std::longjmp(arena.exit, 1);
         }
-        if ((++arena.calls & 255u) == 0 && std::chrono::steady_clock::now() > arena.deadline) {
+        if ((++arena.calls & 255u) == 0 && ThreadCpuClock::now() > arena.deadline) {
             arena.aborted = Abort::Slow;
             std::longjmp(arena.exit, 1);
         }
@@ -239,7 +239,7 @@ struct Walk {
 }  // namespace
 
 HtmlReading ReadHtml(std::string_view html, const HtmlLimits& limits,
-                     std::chrono::steady_clock::time_point deadline) {
+                     ThreadCpuClock::time_point deadline) {
     HtmlReading reading;
     ParserArena arena;
     arena.maxBytes = limits.maxParserBytes;

@@ -16,6 +16,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/web/ThreadCpuClock.h"
+
 namespace engine {
 
 struct HtmlLimits {
@@ -35,6 +37,6 @@ struct HtmlReading {
 /// Parses `html` (UTF-8; invalid bytes become U+FFFD) and checks it against `limits`. Past
 /// `deadline` the parse is abandoned and the page refused as too slow to read.
 HtmlReading ReadHtml(std::string_view html, const HtmlLimits& limits,
-                     std::chrono::steady_clock::time_point deadline);
+                     ThreadCpuClock::time_point deadline);
 
 }  // namespace engine
