@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/render/RenderSystem.h"
@@ -236,5 +238,75 @@ BENCHMARK(BM_StageFrameDrawn)
     ->Args({450, 800})
     ->Iterations(240)
     ->Unit(benchmark::kMillisecond);
+
+/// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+/// The BM_StageFrameDrawn frame at 720 × 1280 capped at 60 frames per second by the host's
+/// pacer (the offscreen driver has no vsync, so the pacer sleeps): `cpu_ms_per_frame` is the
+/// main thread's CPU time per frame, pacing included (llvmpipe's rasterising threads are not
+/// counted); the `interval_ms_*` counters are the spread of the intervals between frames.
+void BM_CappedStageFrame(benchmark::State& state) {
+    Prepare(8);
+    engine::Display::Reset();
+    engine::SdlWindow window;
+    if (!window.Create(720, 1280, true)) {
+        state.SkipWithError("no GL context on the offscreen video driver");
+        return;
+    }
+    engine::Runtime rt;
+    if (!LoadToTitle(rt)) {
+        state.SkipWithError("MainGame never reaches its title");
+        return;
+    }
+    engine::FramePacer pacer;
+    pacer.SetDisplay(window.vsync(), window.refreshRate());
+    const auto frame = [&] {
+        window.PumpEvents();
+        window.BeginFrame();
+        rt.RunFrame(kFrame);
+        window.EndFrame();
+        glFinish();
+        pacer.FrameDone(60);
+    };
+    CircleWalk walk;
+    if (!walk.Start(frame)) {
+        state.SkipWithError("no player after the title tap");
+        return;
+    }
+    for (int i = 0; i < 180; ++i) walk.Step(frame);
+    std::vector<double> intervals;
+    intervals.reserve(static_cast<size_t>(state.max_iterations));
+    const double cpuStart = ThreadCpuMs();
+    int64_t last = engine::FramePacer::Now();
+    for (auto _ : state) {
+        walk.Step(frame);
+        const int64_t now = engine::FramePacer::Now();
+        intervals.push_back((now - last) / 1e6);
+        last = now;
+    }
+    const double cpu = ThreadCpuMs() - cpuStart;
+    std::sort(intervals.begin(), intervals.end());
+    const auto at = [&](double q) {
+        return intervals[std::min(intervals.size() - 1, static_cast<size_t>(q * intervals.size()))];
+    };
+    if (!intervals.empty()) {
+        state.counters["cpu_ms_per_frame"] = cpu / static_cast<double>(intervals.size());
+        state.counters["interval_ms_median"] = at(0.5);
+        state.counters["interval_ms_p1"] = at(0.01);
+        state.counters["interval_ms_p99"] = at(0.99);
+        state.counters["interval_ms_max"] = intervals.back();
+    }
+    state.counters["paced_by_sleep"] = pacer.sleeping();
+    if (!StillInPlay()) state.SkipWithError("play ended during the measurement");
+    engine::Input::Reset();
+    engine::Display::Reset();
+    engine::Log::SetEchoToStderr(true);
+}
+BENCHMARK(BM_CappedStageFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

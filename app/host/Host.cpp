@@ -15,23 +15,25 @@
 
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
-#include "common/ads/AdServices.h"
-#include "common/settings/SaveKeys.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
+#include "app/host/autopilot/Autopilot.h"
+#include "common/ads/AdServices.h"
+#include "common/settings/SaveKeys.h"
 #include "engine/assets/AssetFile.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/backends/desktop/DesktopSystemServices.h"
-#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/HeadlessSystemServices.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformRecord.h"
 #include "engine/platform/SqliteKeyValueStore.h"
@@ -39,7 +41,6 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
 #include "engine/web/HtmlWebView.h"
-#include "app/host/autopilot/Autopilot.h"
 
 namespace tiptoe {
 namespace {
@@ -54,14 +55,6 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// Reads a whole file; a folder, a device or an unreadable file is false with `why` set.
-bool ReadFile(const std::string& path, std::string& text, std::string* why = nullptr) {
-    std::string reason;
-    const bool ok = engine::ReadWholeFile(path, text, reason);
-    if (why) *why = reason;
-    return ok;
-}
-
 /// Seconds a headless run lasts without --seconds: until the last scripted moment, plus one.
 double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEvent>& script) {
     double last = 0.0;
@@ -70,6 +63,28 @@ double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEven
     if (!script.empty()) last = std::max(last, script.back().seconds);
     if (o.autopilot) return std::max(last + 1.0, kAutopilotSeconds);
     return last > 0.0 ? last + 1.0 : 10.0;
+}
+
+// Opens save.db for this run, unless another instance uses the same data directory: then this
+// one starts from the file's values in memory, saves nothing and says so.
+void OpenSaveStore(const std::filesystem::path& dataDir) {
+    // Held until the process ends, however it ends (the system drops it then).
+    static std::unique_ptr<engine::InstanceLock> s_instanceLock;
+    engine::InstanceLock::Outcome outcome = engine::InstanceLock::Outcome::Unavailable;
+    std::string why;
+    s_instanceLock = engine::InstanceLock::Acquire(dataDir, outcome, why);
+    const std::filesystem::path file = dataDir / "save.db";
+    if (outcome == engine::InstanceLock::Outcome::HeldElsewhere) {
+        engine::Log::Line("tiptoe: another instance is using the data directory '",
+                          dataDir.string(),
+                          "'; this one keeps its settings in memory and saves nothing");
+        engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::OpenCopy(file));
+        return;
+    }
+    if (outcome == engine::InstanceLock::Outcome::Unavailable)
+        engine::Log::Line("tiptoe: cannot lock the data directory '", dataDir.string(), "' (", why,
+                          "); a second instance would not be noticed");
+    engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(file));
 }
 
 /// What the command line asks for, read and checked before anything starts.
@@ -93,8 +108,9 @@ EarlyExit Refuse(int status, const std::string& line) {
 /// Reads a file the command line names, for `what` ("input script", "platform file").
 std::optional<std::string> ReadNamedFile(const std::string& path, const char* what,
                                          std::string& error) {
+    // A folder, a device or an unreadable file says why.
     std::string text, why;
-    if (ReadFile(path, text, &why)) return text;
+    if (engine::ReadWholeFile(path, text, why)) return text;
     error = std::string("tiptoe: cannot read ") + what + " '" + path + "' (" + why + ")";
     return std::nullopt;
 }
@@ -159,9 +175,10 @@ std::variant<HostRequest, EarlyExit> ParseRequest(const std::vector<std::string>
 std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r) {
     const HostOptions& o = r.options;
     // A damaged store is moved aside and the game starts on defaults; one that cannot be opened
-    // otherwise runs in memory (the store itself says so in the log).
+    // otherwise runs in memory (the store itself says so in the log), and so does the store of
+    // a second instance on the same data directory.
     const std::filesystem::path dataDir = ResolveDataDir(o);
-    engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(dataDir / "save.db"));
+    OpenSaveStore(dataDir);
     if (o.stage) engine::KeyValueStore::Current().SetInt(SaveKeys::kStageNo, *o.stage);
 
     // A window when playing; headless runs draw only when a screenshot is asked for, on SDL's
@@ -265,8 +282,8 @@ bool HostLoop::Step() {
     if (window->isOpen()) window->EndFrame();
     // A fixed clock moves on with the run's own time, so runs stay repeatable.
     if (platform && platform->now)
-        if (auto* fixed = dynamic_cast<engine::HeadlessSystemServices*>(
-                &engine::SystemServices::Current()))
+        if (auto* fixed =
+                dynamic_cast<engine::HeadlessSystemServices*>(&engine::SystemServices::Current()))
             fixed->AdvanceNow(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::duration<double>(step)));
     const double now = runtime->time().unscaledTime;
@@ -274,20 +291,23 @@ bool HostLoop::Step() {
         return engine::WriteSnapshot(f, {{"platform", engine::PlatformRecord::All()}});
     };
     if (!snapshots.Fire(now, writeSnapshot)) status = 1;
-    if (!screenshots.Fire(
-            now, [&](const std::string& f) { return engine::SaveScreenshot(*window, f); }))
+    if (!screenshots.Fire(now,
+                          [&](const std::string& f) { return engine::SaveScreenshot(*window, f); }))
         status = 1;
     if (window->isOpen()) window->Present();
     // The outcome is printed once; the run goes on only for the snapshots still asked for.
     if (autopilot && autopilot->report()) {
-        const bool pending =
-            std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
-                snapshots.done.end() ||
-            std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
-                screenshots.done.end();
+        const bool pending = std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
+                                 snapshots.done.end() ||
+                             std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
+                                 screenshots.done.end();
         if (!pending) return false;
     }
     return true;
+}
+
+const engine::SdlWindow* HostLoop::shownWindow() const {
+    return window->isOpen() && !o.headless ? window.get() : nullptr;
 }
 
 int HostLoop::Finish() {

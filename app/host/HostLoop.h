@@ -53,6 +53,9 @@ public:
     bool Step();
     /// Reports the outcome, saves the store and closes the sound device; the exit status.
     int Finish();
+    /// The window whose frames are shown and so paced, or nullptr (headless runs, screenshots
+    /// included, go as fast as they can).
+    const engine::SdlWindow* shownWindow() const;
 
 private:
     HostOptions o;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -79,7 +80,9 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     t.unscaledTime += t.unscaledDeltaTime;
     t.time += t.deltaTime;
 
-    // 2. Input: the host has fed Input already; input consumers (the UI events) run here.
+    // 2. Input: the host has fed Input already; what other threads handed back (a backend's
+    //    answers) runs first, then the input consumers (the UI events).
+    MainThreadQueue::RunPosted();
     ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
 
     // 3. Fixed steps as scaled time accrues: physics step, then trigger events. None at

@@ -35,7 +35,6 @@ struct SdlWindow::State {
     int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
     bool requestsDirty = true;
     int appliedW = -1, appliedH = -1, appliedSamples = -1;  ///< the requests last applied
-    Uint64 lastPresent = 0;
     SdlInputPump input;
 
     /// A window point as a render-target pixel: input lands where the picture is drawn.
@@ -86,6 +85,9 @@ int SdlWindow::samples() const {
 }
 bool SdlWindow::vsync() const {
     return m->vsync;
+}
+int SdlWindow::refreshRate() const {
+    return m->refreshRate;
 }
 
 bool SdlWindow::Create(int width, int height, bool headless) {
@@ -153,7 +155,9 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         }
     }
     SDL_GL_MakeCurrent(s.window, s.context);
-    s.vsync = !headless && SDL_GL_SetSwapInterval(1) == 0;
+    // Adaptive vsync where the driver has it (a late frame is shown at once instead of waiting
+    // a whole refresh), else plain vsync; headless frames never wait.
+    s.vsync = !headless && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (headless) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(s.window, &mode) == 0) s.refreshRate = mode.refresh_rate;
@@ -179,7 +183,6 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         Close();
         return false;
     }
-    s.lastPresent = SDL_GetPerformanceCounter();
     return true;
 }
 
@@ -268,29 +271,10 @@ void SdlWindow::Present() {
     if (!s.window || s.headless) return;  // headless frames run as fast as they can
     if (s.input.minimized()) {
         SDL_Delay(16);  // swaps may not block while minimised; do not spin
-    } else {
-        DriverAllocationScope driverScope;
-        SDL_GL_SwapWindow(s.window);
-    }
-    const int target = Display::requests().targetFrameRate;
-    const bool vsyncCaps =
-        s.vsync && s.refreshRate > 0 && (target <= 0 || s.refreshRate <= target + 1);
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    if (target > 0 && !vsyncCaps) {
-        const Uint64 period = freq / static_cast<Uint64>(target);
-        const Uint64 due = s.lastPresent + period;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < due) {
-            const Uint32 ms = static_cast<Uint32>((due - now) * 1000 / freq);
-            if (ms > 1) SDL_Delay(ms - 1);  // SDL_Delay may oversleep by a millisecond
-            while ((now = SDL_GetPerformanceCounter()) < due) {
-            }
-        }
-        // After a stall, start counting afresh rather than rushing frames to catch up.
-        s.lastPresent = (now - due < period) ? due : now;
         return;
     }
-    s.lastPresent = SDL_GetPerformanceCounter();
+    DriverAllocationScope driverScope;
+    SDL_GL_SwapWindow(s.window);
 }
 
 bool SdlWindow::ReadPixels(RgbaImage& out) {

@@ -7,8 +7,9 @@
 // render-target pixels with the origin at the bottom-left.
 //
 // Headless mode uses SDL's offscreen video driver (an EGL pbuffer on Mesa's software
-// rasteriser; no X server): nothing is shown, frames are not paced, and ReadPixels gives the
-// pictures for screenshots.
+// rasteriser; no X server): nothing is shown, and ReadPixels gives the pictures for
+// screenshots. The window does not pace frames itself: the host's FramePacer does, told of the
+// window's vsync and refresh rate.
 //
 // The host's loop:
 //   Input::BeginFrame();
@@ -16,7 +17,8 @@
 //   window.BeginFrame();               // applies pending requests, binds the target
 //   runtime.RunFrame(dt);              // the render hook draws
 //   window.EndFrame();                 // resolves and scales the frame into the window
-//   window.Present();                  // swaps, then sleeps to the target frame rate
+//   window.Present();                  // swaps (waiting for vsync where there is one)
+//   pacer.FrameDone(rate);             // sleeps to the frame's deadline where vsync does not
 #include <memory>
 
 #include "engine/render/RgbaImage.h"
@@ -54,7 +56,8 @@ public:
     int renderWidth() const;  ///< the render target
     int renderHeight() const;
     int samples() const;  ///< multisampling in use: 0 or the samples per pixel
-    bool vsync() const;
+    bool vsync() const;        ///< swaps wait for the display (adaptive where the driver can)
+    int refreshRate() const;  ///< the display's refresh in Hz, 0 when unknown
 
     /// The last rendered frame at the render resolution (rows bottom-up).
     bool ReadPixels(RgbaImage& out);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,7 +33,6 @@
 #include "engine/ui/text/GlyphAtlas.h"
 #include "engine/ui/text/TextShaper.h"
 #include "engine/web/HtmlReader.h"
-#include "engine/web/ThreadCpuClock.h"
 #include "engine/web/ImageScaling.h"
 #include "engine/web/PageDrawing.h"
 #include "engine/web/UserAgentStyle.h"
@@ -41,34 +41,45 @@
 namespace engine {
 namespace {
 
-// Budgets count the laying-out thread's own work, not the time a busy machine kept it waiting.
-using Clock = ThreadCpuClock;
-
-// Faces and shaping of the thread that lays pages out. Each thread gets its own: FreeType faces,
-// HarfBuzz fonts and fontconfig answers are not shared between threads.
+// Faces and shaping for laying pages out, apart from the game's own (which belong to the main
+// thread). Shared by every page on any thread, one call at a time: PageLock.
 struct LayoutText {
     FontLibrary fonts;
     TextShaper shaper{fonts, 64};
 };
 
 LayoutText& ThreadText() {
-    thread_local LayoutText text;
+    static LayoutText text;
     return text;
 }
+
+std::recursive_mutex& PageMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+using PageLock = std::lock_guard<std::recursive_mutex>;
 
 // Thrown from inside litehtml when a page's budget has run out; litehtml's state is dropped.
 struct OverBudget {};
 
-// The deadline of the build or layout under way, checked from the elements' render calls and
-// from the container's callbacks.
+// The processor time a page may still use on its thread. Layout checks it from the elements'
+// render calls and gives up by throwing (litehtml's state is dropped with the document); building
+// only measures it, since litehtml's parser keeps the parse tree on its stack until it returns.
 struct Budget {
-    Clock::time_point deadline = Clock::time_point::max();
+    std::chrono::nanoseconds deadline = std::chrono::nanoseconds::max();
+    bool armed = false;  ///< Check may throw
     unsigned calls = 0;
-    void Check() {
-        if ((++calls & 63u) == 0 && Clock::now() > deadline) throw OverBudget{};
+    void Start(std::chrono::nanoseconds budget) {
+        deadline = ThreadCpuTime() + budget;
+        calls = 0;
     }
-    void Extend(Clock::duration spent) {
-        if (deadline != Clock::time_point::max()) deadline += spent;
+    bool Passed() const { return ThreadCpuTime() > deadline; }
+    void Check() {
+        if (armed && (++calls & 63u) == 0 && Passed()) throw OverBudget{};
+    }
+    void Extend(std::chrono::nanoseconds spent) {
+        if (deadline != std::chrono::nanoseconds::max()) deadline += spent;
     }
 };
 
@@ -284,11 +295,10 @@ struct HtmlPage::State : public litehtml::document_container {
     DrawTarget* target = nullptr;  ///< set while drawing
     std::size_t lastGlyphs = 0;
 
-    void StartBudget() {
+    std::chrono::nanoseconds BudgetFor(int baseMs) const {
         const std::size_t bytes = html.size() + stylesheetBytes;
-        const auto ms = kBudgetMs + static_cast<long long>(bytes) * kBudgetPerMegabyteMs / (1 << 20);
-        budget.deadline = Clock::now() + std::chrono::milliseconds(ms);
-        budget.calls = 0;
+        return std::chrono::milliseconds(
+            baseMs + static_cast<long long>(bytes) * kBudgetPerMegabyteMs / (1 << 20));
     }
 
     void Refuse(std::string reason) {
@@ -306,10 +316,9 @@ struct HtmlPage::State : public litehtml::document_container {
         relayout = true;
         drawing.reset();
         if (!refusal.empty()) return;
-        StartBudget();
-        try {
-            doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
-        } catch (const OverBudget&) {
+        budget.Start(BudgetFor(kReadBudgetMs));
+        doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
+        if (budget.Passed()) {
             Refuse("took longer than its budget to read");
             return;
         }
@@ -339,9 +348,9 @@ struct HtmlPage::State : public litehtml::document_container {
         budget.Check();
         // Shaping is linear in the text and pays for the thread's font set-up once: the budget
         // is for litehtml's own work, so the time spent here moves the deadline on.
-        const Clock::time_point start = Clock::now();
+        const std::chrono::nanoseconds start = ThreadCpuTime();
         auto layout = ThreadText().shaper.Shape(word, style);
-        budget.Extend(Clock::now() - start);
+        budget.Extend(ThreadCpuTime() - start);
         return *cache.words.emplace(word, std::move(layout)).first->second;
     }
 
@@ -676,7 +685,6 @@ struct HtmlPage::State : public litehtml::document_container {
     std::shared_ptr<litehtml::element> create_element(
         const litehtml::tchar_t* tag, const litehtml::string_map&,
         const std::shared_ptr<litehtml::document>& document) override {
-        budget.Check();
         return MakeTimed(tag ? tag : "", document, budget);
     }
 
@@ -747,12 +755,18 @@ void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl
 
 }  // namespace
 
-HtmlPage::HtmlPage() : m(std::make_unique<State>()) {}
+HtmlPage::HtmlPage() {
+    const PageLock lock(PageMutex());
+    m = std::make_unique<State>();
+}
 HtmlPage::~HtmlPage() {
+    const PageLock lock(PageMutex());
     m->doc.reset();  // the document calls delete_font on the container while it goes
+    m.reset();
 }
 
 void HtmlPage::SetContent(std::string_view html, std::string url) {
+    const PageLock lock(PageMutex());
     m->doc.reset();
     m->refusal.clear();
     m->url = std::move(url);
@@ -767,11 +781,10 @@ void HtmlPage::SetContent(std::string_view html, std::string url) {
     m->newRequests.clear();
     m->atlas.Clear();
     m->html.assign(html);
-    m->StartBudget();
     HtmlLimits limits;
     limits.maxNesting = kMaxNesting;
     limits.maxTableNesting = kMaxTableNesting;
-    HtmlReading reading = ReadHtml(html, limits, m->budget.deadline);
+    HtmlReading reading = ReadHtml(html, limits, m->BudgetFor(kReadBudgetMs));
     m->html = std::move(reading.markup);
     if (!reading.ok()) {
         m->Refuse(std::move(reading.refusal));
@@ -802,6 +815,7 @@ const std::string& HtmlPage::title() const {
 }
 
 void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
+    const PageLock lock(PageMutex());
     if (!m->doc && !m->rebuild) return;
     scale = std::max(scale, 0.01f);
     if (m->rebuild) m->Build();
@@ -812,14 +826,17 @@ void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
     m->cssHeight = std::max(1, cssHeight);
     m->scale = scale;
     m->drawing.reset();
-    m->StartBudget();
+    m->budget.Start(m->BudgetFor(kBudgetMs));
+    m->budget.armed = true;
     try {
         m->doc->media_changed();
         m->doc->render(m->cssWidth);
     } catch (const OverBudget&) {
+        m->budget.armed = false;
         m->Refuse("took longer than its budget to lay out");
         return;
     }
+    m->budget.armed = false;
     m->MirrorRightToLeft(m->doc->root(), false);
     m->relayout = false;
 }
@@ -836,10 +853,8 @@ int HtmlPage::contentHeight() const {
 }
 
 std::shared_ptr<const PageDrawing> HtmlPage::Drawing() {
+    const PageLock lock(PageMutex());
     if (m->drawing || !m->doc) return m->drawing;
-    // The budget bounds reading and layout, and is long spent by now; drawing walks the laid-out
-    // tree once, and a word it shapes anew must not throw past a deadline that no one catches.
-    m->budget.deadline = Clock::time_point::max();
     // Glyphs are packed while drawing. If that grows or clears the atlas, the texture coordinates
     // of the glyphs drawn before are stale: draw once more with every glyph already in place.
     const GlyphAtlas& atlas = m->atlas;
@@ -938,6 +953,7 @@ bool HtmlPage::IsStylesheetRequest(const std::string& url) const {
 }
 
 bool HtmlPage::ProvideStylesheet(const std::string& url, bool ok, std::string css) {
+    const PageLock lock(PageMutex());
     if (!m->requested.count(url) || m->stylesheets.count(url)) return true;
     const bool fits = m->stylesheetBytes + css.size() <= kMaxStylesheetBytes;
     if (!ok || !fits) {
@@ -952,6 +968,7 @@ bool HtmlPage::ProvideStylesheet(const std::string& url, bool ok, std::string cs
 
 bool HtmlPage::ProvideImage(const std::string& url, int width, int height,
                             std::vector<uint8_t> rgba, int pixelWidth, int pixelHeight) {
+    const PageLock lock(PageMutex());
     if (!m->requested.count(url) || m->images.count(url)) return true;
     PageImage& image = m->images[url];
     const bool valid = width > 0 && height > 0 && pixelWidth > 0 && pixelHeight > 0 &&

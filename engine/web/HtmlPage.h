@@ -23,8 +23,9 @@
 //
 // Drawing goes through a PageDrawing: a display list of the whole page, built once per layout.
 //
-// One thread at a time, any thread: shaping and glyph packing use faces of the calling thread's
-// own (so a worker lays pages out while the main thread shapes the game's labels).
+// Any thread: pages shape and pack glyphs with faces of their own, apart from the game's (so a
+// worker lays pages out while the main thread shapes the game's labels); the calls of all pages
+// take turns on them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,10 +50,11 @@ public:
     /// Tables inside tables: each level lays its cells out again, so the cost grows
     /// exponentially with nesting.
     static constexpr int kMaxTableNesting = 8;
-    /// Building and laying a page out may take this long, plus kBudgetPerMegabyteMs for every
-    /// megabyte of markup and stylesheets; past it the page is refused. Counted in the CPU time
-    /// of the thread doing it, so a busy machine does not refuse a page a quiet one shows.
+    /// Laying a page out may take this much processor time, plus kBudgetPerMegabyteMs for every
+    /// megabyte of markup and stylesheets; past it the page is refused. Reading it (parsing and
+    /// styling) may take kReadBudgetMs plus the same share.
     static constexpr int kBudgetMs = 50;
+    static constexpr int kReadBudgetMs = 250;
     static constexpr int kBudgetPerMegabyteMs = 400;
     /// Linked stylesheets of one page, together; a sheet that would pass it is left out.
     static constexpr std::size_t kMaxStylesheetBytes = 1024u * 1024u;

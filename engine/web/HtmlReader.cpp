@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <csetjmp>
+#include <ctime>
 #include <cstdlib>
 #include <vector>
 
@@ -21,7 +22,7 @@ struct ParserArena {
     Block head{&head, &head, 0};
     std::size_t bytes = 0;
     std::size_t maxBytes = 0;
-    ThreadCpuClock::time_point deadline;
+    std::chrono::nanoseconds deadline{0};  ///< of the thread's processor time
     unsigned calls = 0;
     enum class Abort { None, Slow, Large } aborted = Abort::None;
     std::jmp_buf exit;
@@ -32,7 +33,7 @@ struct ParserArena {
             arena.aborted = Abort::Large;
             std::longjmp(arena.exit, 1);
         }
-        if ((++arena.calls & 255u) == 0 && ThreadCpuClock::now() > arena.deadline) {
+        if ((++arena.calls & 255u) == 0 && ThreadCpuTime() > arena.deadline) {
             arena.aborted = Abort::Slow;
             std::longjmp(arena.exit, 1);
         }
@@ -238,12 +239,18 @@ struct Walk {
 
 }  // namespace
 
+std::chrono::nanoseconds ThreadCpuTime() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
 HtmlReading ReadHtml(std::string_view html, const HtmlLimits& limits,
-                     ThreadCpuClock::time_point deadline) {
+                     std::chrono::nanoseconds budget) {
     HtmlReading reading;
     ParserArena arena;
     arena.maxBytes = limits.maxParserBytes;
-    arena.deadline = deadline;
+    arena.deadline = ThreadCpuTime() + budget;
     GumboOptions options = kGumboDefaultOptions;
     options.allocator = &ParserArena::Allocate;
     options.deallocator = &ParserArena::Free;

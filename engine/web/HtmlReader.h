@@ -16,8 +16,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/web/ThreadCpuClock.h"
-
 namespace engine {
 
 struct HtmlLimits {
@@ -34,9 +32,13 @@ struct HtmlReading {
     bool ok() const { return refusal.empty(); }
 };
 
-/// Parses `html` (UTF-8; invalid bytes become U+FFFD) and checks it against `limits`. Past
-/// `deadline` the parse is abandoned and the page refused as too slow to read.
+/// Parses `html` (UTF-8; invalid bytes become U+FFFD) and checks it against `limits`. After
+/// `budget` of the calling thread's processor time the parse is abandoned and the page refused
+/// as too slow to read (processor time, so that a busy machine does not refuse good pages).
 HtmlReading ReadHtml(std::string_view html, const HtmlLimits& limits,
-                     ThreadCpuClock::time_point deadline);
+                     std::chrono::nanoseconds budget);
+
+/// Processor time the calling thread has used.
+std::chrono::nanoseconds ThreadCpuTime();
 
 }  // namespace engine

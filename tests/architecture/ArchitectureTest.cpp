@@ -45,9 +45,9 @@ const std::vector<Layer> kLayers = {
      "engine/web",
      {"engine/core", "engine/assets", "engine/platform", "engine/render", "engine/ui"}},
     {"engine/ads", "engine/ads", {"engine/core", "engine/assets", "engine/platform", "engine/ui"}},
-    // A build family's backends stand behind the interfaces below them.
-    {"engine/backends/desktop",
-     "engine/backends/desktop",
+    // A build family's backends (engine/backends/<family>/) stand behind the interfaces below.
+    {"engine/backends",
+     "engine/backends",
      {"engine/core", "engine/assets", "engine/platform", "engine/audio", "engine/render",
       "engine/ui", "engine/web", "engine/ads"}},
     {"common",
@@ -71,7 +71,7 @@ const std::vector<Layer> kLayers = {
      "app/host",
      {"engine/core", "engine/tween", "engine/assets", "engine/platform", "engine/audio",
       "engine/physics", "engine/nav", "engine/render", "engine/anim", "engine/ui", "engine/web",
-      "engine/ads", "engine/backends/desktop", "common", "game", "flow"}},
+      "engine/ads", "engine/backends", "common", "game", "flow"}},
 };
 
 const fs::path kRoot = fs::path(TIPTOE_TEST_DIR).parent_path();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 
@@ -71,6 +75,16 @@ TEST(CommandLineTest, HelpAndTheManualPageListEveryOptionTheParserTakes) {
         EXPECT_TRUE(ParseCommandLine(args, error)) << spec.name << ": " << error;
     }
     EXPECT_EQ(page.find(" -"), std::string::npos) << "an unescaped hyphen";
+}
+
+TEST(CommandLineTest, TheReadmeNamesEveryOption) {
+    std::ifstream in(std::filesystem::path(TIPTOE_TEST_DIR).parent_path() / "README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t from = readme.find("## Running it");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    for (const OptionSpec& spec : Options())
+        EXPECT_NE(section.find(spec.name), std::string::npos) << spec.name << " is not in README.md";
 }
 
 TEST(InputScriptTest, ParsesEventsAndNamesTheBadLine) {

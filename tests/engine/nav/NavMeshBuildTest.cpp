@@ -142,6 +142,17 @@ TEST_F(NavBuild, BadInputIsRefusedWithOneLine) {
     farUp.floors.push_back({{0, 3e38f, 0}, Identity(), {1, 0.5f, 1}});
     NavMeshGeometry covered = floor;
     covered.obstacles.push_back({{0, 1, 0}, Identity(), {6, 1, 6}});
+    // Degenerate floors once crashed the rasteriser: a point, a box too small to tell from one,
+    // a floor narrower than one cell and a mesh whose triangles have no area.
+    NavMeshGeometry point;
+    point.floors.push_back({{0, -0.5f, 0}, Identity(), {0, 0, 0}});
+    NavMeshGeometry speck = floor;
+    speck.floors.push_back({{3, -0.5f, 0}, Identity(), {1e-30f, 1e-30f, 1e-30f}});
+    NavMeshGeometry sliver;
+    sliver.floors.push_back({{0, -0.5f, 0}, Identity(), {0.01f, 0.5f, 0.01f}});
+    NavMeshGeometry flatMesh;
+    flatMesh.vertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    flatMesh.triangles = {0, 1, 2, 2, 1, 0};
     struct Case {
         const NavMeshGeometry& g;
         NavMeshBuildSettings s;
@@ -155,6 +166,10 @@ TEST_F(NavBuild, BadInputIsRefusedWithOneLine) {
         {farApart, {}, "raise cellSize"},
         {farUp, {}, "raise cellSize"},
         {covered, {}, "nothing is walkable"},
+        {point, {}, "/floors/0/halfExtents: expected half extents of at least 0.0001 m"},
+        {speck, {}, "/floors/1/halfExtents: expected half extents of at least 0.0001 m"},
+        {sliver, {}, "narrower than one cell"},
+        {flatMesh, {}, "/triangles: expected at least one triangle with an area"},
     };
     for (const Case& c : cases) {
         Log::ClearTail();
@@ -211,6 +226,8 @@ TEST_F(NavBuild, MeshDataLoadsAsAnAssetAndBadAssetsFailWithOneLine) {
         "floors": [ { "center": [0, -0.5, 0], "halfExtents": [5, 0.5, 5] } ],
         "obstacles": [ { "center": [0, 1, 0], "rotation": [0, 45, 0], "halfExtents": [1, 1, 1] } ] })";
     std::ofstream(dir / "Stages" / "Bad.json") << R"({ "floors": [ { "centre": [0, 0, 0] } ] })";
+    std::ofstream(dir / "Stages" / "Point.json")
+        << R"({ "floors": [ { "center": [0, 0, 0], "halfExtents": [0, 0, 0] } ] })";
     AssetStore::SetRoot(dir);
     AssetStore::ClearCache();
 
@@ -227,6 +244,11 @@ TEST_F(NavBuild, MeshDataLoadsAsAnAssetAndBadAssetsFailWithOneLine) {
     EXPECT_EQ(AssetStore::Load<NavMeshData>("Stages/Bad"), nullptr);
     EXPECT_EQ(Log::Tail().size(), 1u);
     EXPECT_EQ(Log::Count("Stages/Bad.json: /floors/0/centre"), 1u);
+    Log::ClearTail();
+    EXPECT_EQ(AssetStore::Load<NavMeshData>("Stages/Point"), nullptr);
+    EXPECT_EQ(Log::Tail().size(), 1u);
+    EXPECT_EQ(Log::Count("Stages/Point.json: navigation mesh not built: /floors/0/halfExtents"),
+              1u);
 
     AssetStore::SetRoot(oldRoot);
     AssetStore::ClearCache();

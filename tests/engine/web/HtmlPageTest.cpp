@@ -11,7 +11,6 @@
 #include "engine/ui/UIBatch.h"
 #include "engine/web/HtmlReader.h"
 #include "engine/web/PageDrawing.h"
-#include "engine/web/ThreadCpuClock.h"
 
 namespace engine {
 namespace {
@@ -172,7 +171,7 @@ TEST(HtmlPage, NestingIsMeasuredOnTheTreeTheParserBuilds) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.html.substr(0, 60));
         HtmlPage page;
-        const auto start = ThreadCpuClock::now();
+        const auto start = ThreadCpuTime();
         page.SetContent(row.html, "https://example.com/");
         page.Layout(300, 200, 1.0f);
         if (row.refusal == slow)
@@ -182,7 +181,7 @@ TEST(HtmlPage, NestingIsMeasuredOnTheTreeTheParserBuilds) {
             EXPECT_EQ(page.refusal(), row.refusal);
         EXPECT_TRUE(page.empty());
         EXPECT_EQ(page.Drawing(), nullptr);
-        EXPECT_LT(ThreadCpuClock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(ThreadCpuTime() - start, std::chrono::seconds(3));
     }
 }
 
@@ -206,7 +205,7 @@ TEST(HtmlPage, TheCleanCopyKeepsWhatThePageSays) {
     HtmlReading reading = ReadHtml(
         "<!DOCTYPE html><title>T &lt;1&gt;</title><style>a > b {}</style>"
         "<p class=\"c&quot;\">one<p>two<!-- gone --><script>alert(1)</script><pre>\n\nx</pre>",
-        {}, ThreadCpuClock::now() + std::chrono::seconds(5));
+        {}, std::chrono::seconds(5));
     ASSERT_TRUE(reading.ok()) << reading.refusal;
     EXPECT_EQ(reading.markup,
               "<!DOCTYPE html><html><head><title>T &lt;1&gt;</title><style>a > b {}</style></head>"
@@ -220,10 +219,10 @@ TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
     page.SetContent(Repeat("<div style=\"float:left\"><table><tr><td>", 8) +
                         Repeat("<div style=\"display:inline-block\">x ", 400),
                     "https://example.com/");
-    const auto start = ThreadCpuClock::now();
+    const auto start = ThreadCpuTime();
     page.Layout(300, 200, 1.0f);
     EXPECT_EQ(page.refusal(), "took longer than its budget to lay out");
-    EXPECT_LT(ThreadCpuClock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(ThreadCpuTime() - start, std::chrono::seconds(10));
 }
 
 TEST(HtmlPage, StylesheetsShareASizeCapAndImagesAMemoryCap) {
