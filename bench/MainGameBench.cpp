@@ -185,43 +185,71 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
-/// The frame of BM_PlayFrame on row 8, drawn at `range(0)` × `range(1)` and finished on the
-/// rasteriser (glFinish), uncapped: logic, the 3-D pass and the UI. Mesa's llvmpipe takes its
-/// thread count from LP_NUM_THREADS.
-void BM_StageFrameDrawn(benchmark::State& state) {
-    Prepare(8);
-    engine::Display::Reset();
-    engine::SdlWindow window;
-    if (!window.Create(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true)) {
-        state.SkipWithError("no GL context on the offscreen video driver");
-        return;
+/// Row 8 in play, drawn on a window of SDL's offscreen video driver (Mesa's llvmpipe here,
+/// which takes its thread count from LP_NUM_THREADS): what the drawn benchmarks share.
+class DrawnPlay {
+public:
+    /// Opens the window, loads row 8, taps the title and plays 3 s with the finger on the
+    /// stick (mid-play, shaders compiled). With a pacer, every frame ends paced to 60 frames
+    /// per second. False after SkipWithError.
+    bool Start(benchmark::State& state, int width, int height,
+               engine::FramePacer* pacer = nullptr) {
+        Prepare(8);
+        engine::Display::Reset();
+        if (!m_window.Create(width, height, true)) {
+            state.SkipWithError("no GL context on the offscreen video driver");
+            return false;
+        }
+        m_rt = std::make_unique<engine::Runtime>();
+        if (!LoadToTitle(*m_rt)) {
+            state.SkipWithError("MainGame never reaches its title");
+            return false;
+        }
+        m_pacer = pacer;
+        if (m_pacer) m_pacer->SetDisplay(m_window.vsync(), m_window.refreshRate());
+        if (!m_walk.Start([this] { Frame(); })) {
+            state.SkipWithError("no player after the title tap");
+            return false;
+        }
+        for (int i = 0; i < 180; ++i) Step();
+        return true;
     }
-    engine::Runtime rt;
-    if (!LoadToTitle(rt)) {
-        state.SkipWithError("MainGame never reaches its title");
-        return;
+    /// One frame of the walk, drawn and finished on the rasteriser.
+    void Step() {
+        m_walk.Step([this] { Frame(); });
     }
-    const auto frame = [&] {
-        window.PumpEvents();
-        window.BeginFrame();
-        rt.RunFrame(kFrame);
-        window.EndFrame();
+    const engine::RenderStats& stats() const { return m_rt->Get<engine::RenderSystem>().stats(); }
+
+private:
+    void Frame() {
+        m_window.PumpEvents();
+        m_window.BeginFrame();
+        m_rt->RunFrame(kFrame);
+        m_window.EndFrame();
         glFinish();  // count the rasterising, not only the queueing
-    };
-    CircleWalk walk;
-    if (!walk.Start(frame)) {
-        state.SkipWithError("no player after the title tap");
-        return;
+        if (m_pacer) m_pacer->FrameDone(60);
     }
-    for (int i = 0; i < 180; ++i) walk.Step(frame);  // 3 s into play: mid-play, shaders compiled
+
+    engine::SdlWindow m_window;
+    std::unique_ptr<engine::Runtime> m_rt;  ///< made after the window, gone before it
+    CircleWalk m_walk;
+    engine::FramePacer* m_pacer = nullptr;
+};
+
+/// The frame of BM_PlayFrame on row 8, drawn at `range(0)` × `range(1)` and finished on the
+/// rasteriser, uncapped: logic, the 3-D pass and the UI.
+void BM_StageFrameDrawn(benchmark::State& state) {
+    DrawnPlay play;
+    if (!play.Start(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))))
+        return;
     uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const bench::AllocationWindow counted;
-        walk.Step(frame);
+        play.Step();
         allocations += counted.count();
         ++frames;
     }
-    const engine::RenderStats& s = rt.Get<engine::RenderSystem>().stats();
+    const engine::RenderStats& s = play.stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["renderers"] = s.visibleRenderers;
     state.counters["particles"] = s.particles;
@@ -251,40 +279,15 @@ double ThreadCpuMs() {
 /// main thread's CPU time per frame, pacing included (llvmpipe's rasterising threads are not
 /// counted); the `interval_ms_*` counters are the spread of the intervals between frames.
 void BM_CappedStageFrame(benchmark::State& state) {
-    Prepare(8);
-    engine::Display::Reset();
-    engine::SdlWindow window;
-    if (!window.Create(720, 1280, true)) {
-        state.SkipWithError("no GL context on the offscreen video driver");
-        return;
-    }
-    engine::Runtime rt;
-    if (!LoadToTitle(rt)) {
-        state.SkipWithError("MainGame never reaches its title");
-        return;
-    }
     engine::FramePacer pacer;
-    pacer.SetDisplay(window.vsync(), window.refreshRate());
-    const auto frame = [&] {
-        window.PumpEvents();
-        window.BeginFrame();
-        rt.RunFrame(kFrame);
-        window.EndFrame();
-        glFinish();
-        pacer.FrameDone(60);
-    };
-    CircleWalk walk;
-    if (!walk.Start(frame)) {
-        state.SkipWithError("no player after the title tap");
-        return;
-    }
-    for (int i = 0; i < 180; ++i) walk.Step(frame);
+    DrawnPlay play;
+    if (!play.Start(state, 720, 1280, &pacer)) return;
     std::vector<double> intervals;
     intervals.reserve(static_cast<size_t>(state.max_iterations));
     const double cpuStart = ThreadCpuMs();
     int64_t last = engine::FramePacer::Now();
     for (auto _ : state) {
-        walk.Step(frame);
+        play.Step();
         const int64_t now = engine::FramePacer::Now();
         intervals.push_back((now - last) / 1e6);
         last = now;

@@ -68,6 +68,8 @@ private:
     std::optional<double> limit;
     std::chrono::steady_clock::time_point lastFrame;
     int frames = 0;
+    double lastStep = 1.0 / 60.0;  ///< seconds of the last frame that ran
+    bool resuming = false;         ///< frames were skipped for a pause since the last one ran
     int status = 0;
 };
 

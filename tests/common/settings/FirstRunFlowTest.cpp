@@ -152,3 +152,39 @@ TEST(FirstRunAge, BirthdaysOfCommonYearsAndDatesBeyondTheirMonth) {
 
 }  // namespace
 }  // namespace firstrun
+
+namespace firstrun {
+namespace {
+
+class FirstRunKeysTest : public FirstRunFixture {
+protected:
+    void Press(engine::Key key) { PressKey(key); }
+    bool Shown(const std::string& path) {
+        engine::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+};
+
+}  // namespace
+
+// Return and Space press each page's default button; Escape closes what lies over a page.
+TEST_F(FirstRunKeysTest, KeysWalkTheFlowAndEscapeClosesWhatCoversAPage) {
+    Open();
+    TapName("CountryOtherButton");
+    Press(engine::Key::Space);
+    ASSERT_TRUE(Shown("Pages/AgreeTermsPage"));
+    TapName("TermsOpenButton");
+    Press(engine::Key::Escape);
+    EXPECT_TRUE(Shown("Pages/AgreeTermsPage"));
+    TapName("AndroidAdvButton");
+    ASSERT_TRUE(Shown("WebViewPage"));
+    Press(engine::Key::Escape);
+    EXPECT_FALSE(Shown("WebViewPage")) << "the page viewer closes on Escape";
+    Press(engine::Key::Return);
+    ASSERT_TRUE(Shown("Pages/PrivacyPage_Other"));
+    EXPECT_EQ(finished, 0);
+    Press(engine::Key::Return);
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace firstrun
