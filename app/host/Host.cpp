@@ -1,5 +1,6 @@
 #include "app/host/Host.h"
 
+#include "app/host/Family.h"
 #include "app/host/HostLoop.h"
 
 #include <algorithm>
@@ -23,17 +24,13 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/SdlMixerAudio.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
-#include "engine/platform/DesktopSystemServices.h"
-#include "engine/platform/DesktopVibrator.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformRecord.h"
-#include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
@@ -74,6 +71,7 @@ double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEven
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
+    PrepareFamily();
     std::string error;
     const std::optional<HostOptions> parsed = ParseCommandLine(args, error);
     if (!parsed) {
@@ -156,7 +154,7 @@ int RunHost(const std::vector<std::string>& args) {
     // The save store: a damaged store is moved aside and the game starts on defaults; one that
     // cannot be opened otherwise runs in memory (the store itself says so in the log).
     const std::filesystem::path dataDir = ResolveDataDir(o);
-    engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(dataDir / "save.db"));
+    engine::KeyValueStore::SetCurrent(OpenSaveStore(dataDir / "save.db"));
     if (o.stage) engine::KeyValueStore::Current().SetInt(SaveKeys::kStageNo, *o.stage);
 
     // Backends: a window when playing; headless runs draw only when a screenshot is asked for,
@@ -164,11 +162,7 @@ int RunHost(const std::vector<std::string>& args) {
     // and recorded fakes headless, so that headless runs are repeatable.
     auto window = std::make_unique<engine::SdlWindow>();
     const bool wantsWindow = !o.headless || !o.screenshots.empty();
-    if (!o.headless) {
-        engine::SystemServices::SetCurrent(std::make_unique<engine::DesktopSystemServices>());
-        engine::Vibrator::SetCurrent(std::make_unique<engine::DesktopVibrator>());
-        engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudio>());
-    }
+    if (!o.headless) InstallPlayingBackends();
     if (platform) ApplyPlatformSettings(*platform);
     engine::PlatformRecord::Clear();  // snapshots list what this run's platform did
     engine::Display::SetScreenSize(720, 1280);
