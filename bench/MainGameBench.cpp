@@ -1,15 +1,21 @@
 // The game scene: a reload of "MainGame" (the catalogue's first stage) until the title takes
-// taps, and one frame of play with the joystick held (logic, physics, navigation, UI layout;
-// headless, so no drawing).
+// taps; one frame of play with the joystick held on every catalogue row (logic, physics,
+// navigation, UI layout; headless, so no drawing), with the heap allocations it makes; and the
+// same frame drawn, on SDL's offscreen video driver (Mesa's software rasteriser here).
 //
 // The title takes taps 0.75 s of real time after the load; the reload benchmark steps that wait
 // in frames of a quarter second (a stalled device's frames), so it measures the work of the
 // load and of the frames, not the wait.
+#include <epoxy/gl.h>
+
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
+
+#include "AllocationCounter.h"
 
 #include "app/MainGameSequence.h"
 #include "app/MainGameUpdateManager.h"
@@ -22,8 +28,11 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/platform/Display.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SdlWindow.h"
 #include "game/player/MainGamePlayer.h"
 
 namespace {
@@ -50,8 +59,8 @@ MainGameSequence* Sequence() {
     return root ? root->GetComponent<MainGameSequence>() : nullptr;
 }
 
-/// A process that has agreed to the terms, with an in-memory store, on the first stage.
-void Prepare() {
+/// A process that has agreed to the terms, with an in-memory store, on catalogue row `row`.
+void Prepare(int row = 0) {
     engine::Log::SetEchoToStderr(false);
     static const bool registered = [] {
         tiptoe::RegisterAllTypes();
@@ -62,7 +71,7 @@ void Prepare() {
     CommonSettingsSaveData::LoadSaveData();
     CommonSettingsSaveData::s_agreementTermsNo = 1;
     CommonSettingsSaveData::s_advertisingStatus = CommonSettingsSaveData::AdvertisingStatus::OptIn;
-    WorkLumo10::SetStageNo(0);
+    WorkLumo10::SetStageNo(row);
 }
 
 /// Loads "MainGame" and steps until the title takes taps; false if it never does.
@@ -90,42 +99,142 @@ void BM_MainGameLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_MainGameLoad)->Unit(benchmark::kMillisecond);
 
-/// A frame of play with a finger on the joystick, steering in a slow circle so that the walk
-/// stays in play (no exit, no wall pressed for long).
+/// Play on the loaded stage with a finger on the joystick, steering in a slow circle so that the
+/// walk stays in play (no exit, no wall pressed for long). `frame` runs one host frame.
+class CircleWalk {
+public:
+    /// Taps the title and puts the finger down; false if there is no player.
+    template <class Frame>
+    bool Start(Frame&& frame) {
+        engine::Input::BeginFrame();
+        engine::Input::PointerDown({360.0f, 640.0f});
+        engine::Input::PointerUp();
+        frame();
+        engine::Input::BeginFrame();
+        engine::Input::PointerDown(kPress);
+        frame();
+        if (!WorkMainGame::s_player) return false;
+        m_player = &WorkMainGame::s_player->transform();
+        return true;
+    }
+    /// Moves the finger on and runs one frame.
+    template <class Frame>
+    void Step(Frame&& frame) {
+        const float angle = static_cast<float>(m_frame++) * kFrame * 1.5f;
+        engine::Input::BeginFrame();
+        engine::Input::PointerMove(kPress + engine::Vec2(std::sin(angle), std::cos(angle)) * 80.0f);
+        const engine::Vec3 before = m_player->position();
+        frame();
+        m_travelled += glm::length(m_player->position() - before);
+    }
+    float travelled() const { return m_travelled; }
+
+private:
+    static constexpr engine::Vec2 kPress{360.0f, 400.0f};
+    engine::Transform* m_player = nullptr;
+    int64_t m_frame = 0;
+    float m_travelled = 0.0f;
+};
+
+bool StillInPlay() {
+    engine::GameObject* controller = engine::GameObject::Find("UpdateManager");
+    auto* update = controller ? controller->GetComponent<MainGameUpdateManager>() : nullptr;
+    return update && update->state() == MainGameUpdateManager::State::Play;
+}
+
+/// A frame of play on catalogue row `range(0)`. `allocs_per_frame` is the mean of the heap
+/// allocations a timed frame makes on the main thread; `allocating_frames` how many of them made
+/// any, `max_allocs` the most one made.
 void BM_PlayFrame(benchmark::State& state) {
-    Prepare();
+    Prepare(static_cast<int>(state.range(0)));
     engine::Runtime rt;
     if (!LoadToTitle(rt)) {
         state.SkipWithError("MainGame never reaches its title");
         return;
     }
-    engine::Input::BeginFrame();
-    engine::Input::PointerDown({360.0f, 640.0f});
-    engine::Input::PointerUp();
-    rt.RunFrame(kFrame);
-    const engine::Vec2 press{360.0f, 400.0f};
-    engine::Input::BeginFrame();
-    engine::Input::PointerDown(press);
-    rt.RunFrame(kFrame);
-    int64_t frame = 0;
-    engine::Transform& player = WorkMainGame::s_player->transform();
-    float travelled = 0.0f;
-    for (auto _ : state) {
-        const float angle = static_cast<float>(frame++) * kFrame * 1.5f;
-        engine::Input::BeginFrame();
-        engine::Input::PointerMove(press + engine::Vec2(std::sin(angle), std::cos(angle)) * 80.0f);
-        const engine::Vec3 before = player.position();
-        rt.RunFrame(kFrame);
-        travelled += glm::length(player.position() - before);
+    CircleWalk walk;
+    const auto frame = [&] { rt.RunFrame(kFrame); };
+    if (!walk.Start(frame)) {
+        state.SkipWithError("no player after the title tap");
+        return;
     }
-    state.counters["walked_m"] = travelled;
-    engine::GameObject* controller = engine::GameObject::Find("UpdateManager");
-    auto* update = controller ? controller->GetComponent<MainGameUpdateManager>() : nullptr;
-    if (!update || update->state() != MainGameUpdateManager::State::Play)
-        state.SkipWithError("play ended during the measurement");
+    for (int i = 0; i < 120; ++i) walk.Step(frame);  // warm: first-time paths behind us
+    uint64_t allocations = 0, bytes = 0, allocating = 0, most = 0, frames = 0;
+    for (auto _ : state) {
+        const bench::AllocationWindow counted;
+        walk.Step(frame);
+        const uint64_t n = counted.count();
+        allocations += n;
+        bytes += counted.bytes();
+        allocating += n > 0;
+        most = std::max(most, n);
+        ++frames;
+    }
+    state.counters["walked_m"] = walk.travelled();
+    if (bench::AllocationCountingAvailable() && frames > 0) {
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+        state.counters["bytes_per_frame"] = static_cast<double>(bytes) / frames;
+        state.counters["allocating_frames"] = static_cast<double>(allocating);
+        state.counters["max_allocs"] = static_cast<double>(most);
+    }
+    if (!StillInPlay()) state.SkipWithError("play ended during the measurement");
     engine::Input::Reset();
     engine::Log::SetEchoToStderr(true);
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
+
+/// The frame of BM_PlayFrame on row 8, drawn at `range(0)` × `range(1)` and finished on the
+/// rasteriser (glFinish), uncapped: logic, the 3-D pass and the UI. Mesa's llvmpipe takes its
+/// thread count from LP_NUM_THREADS.
+void BM_StageFrameDrawn(benchmark::State& state) {
+    Prepare(8);
+    engine::Display::Reset();
+    engine::SdlWindow window;
+    if (!window.Create(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true)) {
+        state.SkipWithError("no GL context on the offscreen video driver");
+        return;
+    }
+    engine::Runtime rt;
+    if (!LoadToTitle(rt)) {
+        state.SkipWithError("MainGame never reaches its title");
+        return;
+    }
+    const auto frame = [&] {
+        window.PumpEvents();
+        window.BeginFrame();
+        rt.RunFrame(kFrame);
+        window.EndFrame();
+        glFinish();  // count the rasterising, not only the queueing
+    };
+    CircleWalk walk;
+    if (!walk.Start(frame)) {
+        state.SkipWithError("no player after the title tap");
+        return;
+    }
+    for (int i = 0; i < 180; ++i) walk.Step(frame);  // 3 s into play: mid-play, shaders compiled
+    uint64_t allocations = 0, frames = 0;
+    for (auto _ : state) {
+        const bench::AllocationWindow counted;
+        walk.Step(frame);
+        allocations += counted.count();
+        ++frames;
+    }
+    const engine::RenderStats& s = rt.Get<engine::RenderSystem>().stats();
+    state.counters["drawCalls"] = s.drawCalls;
+    state.counters["renderers"] = s.visibleRenderers;
+    state.counters["particles"] = s.particles;
+    if (bench::AllocationCountingAvailable() && frames > 0)
+        state.counters["allocs_per_frame"] = static_cast<double>(allocations) / frames;
+    if (!StillInPlay()) state.SkipWithError("play ended during the measurement");
+    engine::Input::Reset();
+    engine::Display::Reset();
+    engine::Log::SetEchoToStderr(true);
+}
+// A fixed count of frames, so that every run draws the same stretch of play.
+BENCHMARK(BM_StageFrameDrawn)
+    ->Args({720, 1280})
+    ->Args({450, 800})
+    ->Iterations(240)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -17,11 +17,11 @@ struct GameTestEnvironment {
         engine::Input::Reset();
         engine::PlatformRecord::Clear();
         tiptoe::RegisterAllTypes();
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::AssetStore::ClearCache();
     }
     ~GameTestEnvironment() {
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::AssetStore::ClearCache();
         engine::Log::SetEchoToStderr(true);
     }

@@ -35,7 +35,7 @@
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
 #include "engine/web/HtmlWebView.h"
-#include "game/autopilot/Autopilot.h"
+#include "app/host/autopilot/Autopilot.h"
 
 namespace tiptoe {
 namespace {

@@ -12,7 +12,7 @@
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 #include "app/host/PlatformFile.h"
-#include "game/autopilot/Autopilot.h"
+#include "app/host/autopilot/Autopilot.h"
 
 namespace engine {
 class Runtime;

@@ -163,6 +163,13 @@ void Animator::Bind() {
     m_staged.assign(m_bindings.size(), 0);
     m_stagedValue.assign(m_bindings.size(), Vec4(0.0f));
     m_stagedList.clear();
+    // Sized for the largest clip now, so that the first play of a state allocates nothing.
+    size_t tracks = 0;
+    for (const AnimationClip& clip : m_controller->clips)
+        tracks = std::max(tracks, clip.tracks.size());
+    m_from.reserve(tracks);
+    m_to.reserve(tracks);
+    m_stagedList.reserve(m_bindings.size());
 }
 
 int Animator::BindingFor(const AnimationClip& clip, const AnimationTrack& track) {

@@ -292,13 +292,13 @@ struct NavMeshSystem::Impl {
     // The whole path at once, set as the agent's corridor: the crowd walks it from the next
     // update without queueing a request.
     bool PlanPath(NavAgentEntry& e, const Vec3& target, bool logFailure) {
-        const std::string who = logFailure ? e.agent->gameObject().path() : std::string();
         dtPolyRef endRef;
         Vec3 end;
         if (!FindOnMesh(target, kReach, endRef, end)) {
             if (logFailure)
-                Log::Line("SetDestination on '", who, "': ", Where(target), " is not within ",
-                          kReach, " m of a navigation mesh; the path is unchanged");
+                Log::Line("SetDestination on '", e.agent->gameObject().path(), "': ", Where(target),
+                          " is not within ", kReach,
+                          " m of a navigation mesh; the path is unchanged");
             return false;
         }
         dtCrowdAgent* ag = crowd->getEditableAgent(e.crowdIndex);
@@ -308,8 +308,8 @@ struct NavMeshSystem::Impl {
                                                 &end.x, &filter, path, &n, kMaxPath);
         if (dtStatusFailed(status) || n == 0) {
             if (logFailure)
-                Log::Line("SetDestination on '", who, "': no path from ", Where(ToVec(ag->npos)),
-                          " to ", Where(target), "; the path is unchanged");
+                Log::Line("SetDestination on '", e.agent->gameObject().path(), "': no path from ",
+                          Where(ToVec(ag->npos)), " to ", Where(target), "; the path is unchanged");
             return false;
         }
         Vec3 corridorEnd = end;

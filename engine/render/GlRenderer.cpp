@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlStreamBuffer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/Primitives.h"
 
@@ -220,7 +221,7 @@ struct GlRenderer::State {
     }
     GLuint cornerVbo = 0, cornerIbo = 0;
     GLuint shadowVao = 0, particleVao = 0, lineVao = 0;
-    GLuint instanceVbo = 0, shadowVbo = 0, particleVbo = 0, lineVbo = 0;
+    GlStreamBuffer instances, shadows, particles, lines;
 
     // Render target: drawn into `drawFbo` (the multisampled one when there is one), resolved
     // into `resolveFbo`, which is read back and shown.
@@ -274,12 +275,7 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
         sp->up = glGetUniformLocation(sp->program, "uUp");
     }
 
-    GLuint buffers[4];
-    glGenBuffers(4, buffers);
-    s.instanceVbo = buffers[0];
-    s.shadowVbo = buffers[1];
-    s.particleVbo = buffers[2];
-    s.lineVbo = buffers[3];
+    for (GlStreamBuffer* b : {&s.instances, &s.shadows, &s.particles, &s.lines}) b->Create();
 
     // Primitive meshes; sector variants are uploaded when first drawn.
     for (size_t i = 0; i < s.meshes.size(); ++i)
@@ -308,11 +304,11 @@ std::unique_ptr<GlRenderer> GlRenderer::Create() {
                          GL_STATIC_DRAW);
     }
     glBindVertexArray(s.shadowVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.shadowVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.shadows.name());
     SetInstanceAttribute(1, 4, kShadowStride, 0);
     SetInstanceAttribute(2, 1, kShadowStride, 4 * sizeof(float));
     glBindVertexArray(s.lineVao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.lines.name());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kLineStride, nullptr);
     glEnableVertexAttribArray(1);
@@ -343,9 +339,9 @@ GlRenderer::~GlRenderer() {
     for (GlMesh& mesh : s.sectors) FreeMesh(mesh);
     const GLuint vaos[] = {s.shadowVao, s.particleVao, s.lineVao};
     glDeleteVertexArrays(3, vaos);
-    const GLuint buffers[] = {s.cornerVbo, s.cornerIbo,   s.instanceVbo,
-                              s.shadowVbo, s.particleVbo, s.lineVbo};
-    glDeleteBuffers(6, buffers);
+    const GLuint buffers[] = {s.cornerVbo, s.cornerIbo};
+    glDeleteBuffers(2, buffers);
+    for (GlStreamBuffer* b : {&s.instances, &s.shadows, &s.particles, &s.lines}) b->Destroy();
     for (GLuint p : {s.lit.program, s.shadow.program, s.particle.program, s.line.program})
         if (p) glDeleteProgram(p);
     s.FreeTarget();
@@ -524,11 +520,9 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
         s.instanceData.insert(s.instanceData.end(), nn, nn + 9);
         PushColor(s.instanceData, inst.color);
     }
-    if (!s.instanceData.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
-        glBufferData(GL_ARRAY_BUFFER, s.instanceData.size() * sizeof(float), s.instanceData.data(),
-                     GL_STREAM_DRAW);
-    }
+    if (!s.instanceData.empty())
+        s.instances.Upload(GL_ARRAY_BUFFER, s.instanceData.data(),
+                           s.instanceData.size() * sizeof(float));
 
     auto useLit = [&] {
         glUseProgram(s.lit.program);
@@ -548,7 +542,7 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
             glPolygonOffset(-1.0f, -4.0f);
         }
         glBindVertexArray(mesh.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.instanceVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, s.instances.name());
         const size_t base = static_cast<size_t>(b.first) * kInstanceStride;
         for (GLuint i = 0; i < 4; ++i)
             SetInstanceAttribute(2 + i, 4, kInstanceStride, base + i * 4 * sizeof(float));
@@ -581,9 +575,7 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
         for (const BlobShadow& b : plan.shadows)
             s.shadowData.insert(s.shadowData.end(),
                                 {b.center.x, b.center.y, b.center.z, b.radius, b.alpha});
-        glBindBuffer(GL_ARRAY_BUFFER, s.shadowVbo);
-        glBufferData(GL_ARRAY_BUFFER, s.shadowData.size() * sizeof(float), s.shadowData.data(),
-                     GL_STREAM_DRAW);
+        s.shadows.Upload(GL_ARRAY_BUFFER, s.shadowData.data(), s.shadowData.size() * sizeof(float));
         glUseProgram(s.shadow.program);
         glUniformMatrix4fv(s.shadow.viewProjection, 1, GL_FALSE, vp);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -611,11 +603,9 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
             PushColor(s.particleData, Color::Lerp(ps.startColor, ps.endColor, t));
         }
     }
-    if (!s.particleData.empty()) {
-        glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, s.particleData.size() * sizeof(float), s.particleData.data(),
-                     GL_STREAM_DRAW);
-    }
+    if (!s.particleData.empty())
+        s.particles.Upload(GL_ARRAY_BUFFER, s.particleData.data(),
+                           s.particleData.size() * sizeof(float));
     bool litInUse = false;
     for (size_t i = 0; i < plan.translucent.size(); ++i) {
         const TranslucentDraw& d = plan.translucent[i];
@@ -646,7 +636,7 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
         glUniform3f(s.particle.right, plan.right.x, plan.right.y, plan.right.z);
         glUniform3f(s.particle.up, plan.up.x, plan.up.y, plan.up.z);
         glBindVertexArray(s.particleVao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.particleVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, s.particles.name());
         SetInstanceAttribute(1, 4, kParticleStride, s.particleOffsets[i]);
         SetInstanceAttribute(2, 4, kParticleStride, s.particleOffsets[i] + 4 * sizeof(float));
         glDrawElementsInstanced(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT, nullptr, ps.particleCount());
@@ -664,9 +654,7 @@ int GlRenderer::DrawView(const ViewPlan& plan, const std::vector<DebugLine>& lin
         }
         glDisable(GL_DEPTH_TEST);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glBindBuffer(GL_ARRAY_BUFFER, s.lineVbo);
-        glBufferData(GL_ARRAY_BUFFER, s.lineData.size() * sizeof(float), s.lineData.data(),
-                     GL_STREAM_DRAW);
+        s.lines.Upload(GL_ARRAY_BUFFER, s.lineData.data(), s.lineData.size() * sizeof(float));
         glUseProgram(s.line.program);
         glUniformMatrix4fv(s.line.viewProjection, 1, GL_FALSE, vp);
         glBindVertexArray(s.lineVao);

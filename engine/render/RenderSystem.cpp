@@ -148,11 +148,13 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
         if (r->castShadow()) {
             // The shadow is culled on its own: it can be in view while its caster is not.
             const float height = bounds.min.y - m_shadow.groundHeight;
-            if (height > -0.05f && height < m_shadow.fadeHeight) {
-                const Vec3 e = bounds.extents();
+            const Vec3 e = bounds.extents();
+            const float halfSize = std::max(e.x, e.z);
+            if (height > -0.05f && height < m_shadow.fadeHeight &&
+                halfSize <= m_shadow.maxCasterHalfSize) {
                 BlobShadow s;
                 s.center = {bounds.center().x, m_shadow.groundHeight + 0.005f, bounds.center().z};
-                s.radius = std::max(e.x, e.z) * m_shadow.radiusScale;
+                s.radius = std::min(halfSize * m_shadow.radiusScale, m_shadow.maxRadius);
                 s.alpha = m_shadow.strength * (1.0f - std::max(height, 0.0f) / m_shadow.fadeHeight);
                 const Aabb disc{s.center - Vec3(s.radius, 0.01f, s.radius),
                                 s.center + Vec3(s.radius, 0.01f, s.radius)};

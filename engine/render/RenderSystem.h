@@ -29,12 +29,17 @@ struct RenderStats {
     int particles = 0;  ///< particles drawn
 };
 
-/// Blob shadows: discs on the plane y = groundHeight under every renderer that casts one.
+/// Blob shadows: discs on the plane y = groundHeight under the renderers that cast one. A disc
+/// reads as "something stands here" only under something small (a character, a treasure, a
+/// prop); under a wall or a floor it would be a translucent sheet over the whole room that greys
+/// the floor and costs a full-screen blend, so wide casters cast none.
 struct BlobShadowSettings {
     float groundHeight = 0.0f;
-    float strength = 0.35f;    ///< alpha of a shadow whose caster stands on the ground
-    float fadeHeight = 6.0f;   ///< casters this high above the ground cast none
-    float radiusScale = 1.1f;  ///< disc radius / caster's horizontal half-size
+    float strength = 0.35f;          ///< alpha of a shadow whose caster stands on the ground
+    float fadeHeight = 6.0f;         ///< casters this high above the ground cast none
+    float radiusScale = 1.1f;        ///< disc radius / caster's horizontal half-size
+    float maxCasterHalfSize = 1.0f;  ///< casters with a wider horizontal half-size cast none
+    float maxRadius = 1.0f;          ///< no disc is larger, whatever the caster
 };
 
 class RenderSystem final : public Subsystem {

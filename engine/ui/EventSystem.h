@@ -17,6 +17,8 @@
 //
 // The same steps are public (ProcessPointerDown/Move/Up) for hosts and tests, and the raycast and
 // the sends are public for synthetic presses (a key that presses a button).
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -107,17 +109,29 @@ GameObject* EventSystem::GetEventHandler(GameObject* from) {
 template <class H, class Data>
 bool EventSystem::Execute(GameObject* target, Data& data, void (H::*method)(Data&)) {
     if (!target || !target->activeInHierarchy()) return false;
-    // A snapshot: a handler may add or remove components of the object.
-    std::vector<Ref<Behaviour>> receivers;
-    for (const auto& c : target->components())
-        if (dynamic_cast<H*>(c.get()) && Receives(*c)) receivers.emplace_back(c.get());
+    // A snapshot: a handler may add or remove components of the object. The first few are held
+    // in place, so that a drag (an event every frame) allocates nothing.
+    constexpr size_t kInline = 8;
+    std::array<Ref<Behaviour>, kInline> first;
+    std::vector<Ref<Behaviour>> more;
+    size_t count = 0;
+    for (const auto& c : target->components()) {
+        if (!dynamic_cast<H*>(c.get()) || !Receives(*c)) continue;
+        if (count < kInline)
+            first[count] = Ref<Behaviour>(c.get());
+        else
+            more.emplace_back(c.get());
+        ++count;
+    }
     bool handled = false;
-    for (Ref<Behaviour>& ref : receivers) {
+    const auto call = [&](const Ref<Behaviour>& ref) {
         Behaviour* b = ref.get();
-        if (!b || !Receives(*b) || !target->activeInHierarchy()) continue;
+        if (!b || !Receives(*b) || !target->activeInHierarchy()) return;
         (dynamic_cast<H*>(b)->*method)(data);
         handled = true;
-    }
+    };
+    for (size_t i = 0; i < std::min(count, kInline); ++i) call(first[i]);
+    for (const Ref<Behaviour>& ref : more) call(ref);
     return handled;
 }
 

@@ -18,6 +18,13 @@ uint8_t ToByte(float v) {
     return static_cast<uint8_t>(v * 255.0f + 0.5f);
 }
 
+/// A graphic whose colour, tint and group alpha multiply to nothing a byte can show covers
+/// pixels without changing them: it is left out of the batches (it still takes raycasts, which
+/// read the layers, not the batches).
+bool Invisible(const Graphic& g, const UIDrawItem& item) {
+    return ToByte(g.color().a * g.tint().a * item.alpha) == 0;
+}
+
 }  // namespace
 
 void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatchList& out) {
@@ -28,7 +35,8 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
     // coordinates of texts built before it stale. The emission below rebuilds those.
     for (const UILayer& layer : layers)
         if (!layer.culled)
-            for (const UIDrawItem& item : layer.items) item.graphic->mesh();
+            for (const UIDrawItem& item : layer.items)
+                if (!Invisible(*item.graphic, item)) item.graphic->mesh();
 
     for (const UILayer& layer : layers) {
         if (layer.culled) continue;
@@ -41,6 +49,10 @@ void BuildUIBatches(const std::vector<UILayer>& layers, Vec2 screenSize, UIBatch
         const uint32_t transform = static_cast<uint32_t>(out.transforms.size() - 1);
         for (const UIDrawItem& item : layer.items) {
             Graphic& g = *item.graphic;
+            if (Invisible(g, item)) {
+                ++out.invisibleGraphics;
+                continue;
+            }
             const UIMesh& mesh = g.mesh();
             if (mesh.vertices.empty()) continue;
             const Mat4 toDraw = root.canvasToDraw() * item.rect->localToCanvas();

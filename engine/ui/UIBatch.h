@@ -48,14 +48,20 @@ struct UIBatchList {
     /// camera's projection × view for world canvases.
     std::vector<Mat4> transforms;
     Vec2 screenSize{0.0f};      ///< pixels the clip rects are measured in
-    size_t culledGraphics = 0;  ///< graphics skipped because their clip rect hides them
+    size_t culledGraphics = 0;     ///< graphics skipped because their clip rect hides them
+    size_t invisibleGraphics = 0;  ///< graphics skipped because their final alpha is 0
+    /// New with every change, unique in the process: renderers upload a list once per content.
+    uint64_t generation = 0;
 
     void Clear() {
+        static uint64_t s_generations = 0;
+        generation = ++s_generations;
         vertices.clear();
         indices.clear();
         batches.clear();
         transforms.clear();
         culledGraphics = 0;
+        invisibleGraphics = 0;
     }
 };
 

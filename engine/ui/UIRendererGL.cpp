@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/GlStreamBuffer.h"
 #include "engine/ui/UIBatch.h"
 
 namespace engine {
@@ -62,7 +63,12 @@ struct GlTexture {
 }  // namespace
 
 struct UIRendererGL::State {
-    GLuint program = 0, vao = 0, vbo = 0, ibo = 0, white = 0;
+    GLuint program = 0, vao = 0, white = 0;
+    GlStreamBuffer vertices, indices;
+    /// The batch list whose vertices the buffers hold: the camera passes and the overlay pass
+    /// of one frame draw from one upload.
+    const UIBatchList* uploaded = nullptr;
+    uint64_t uploadedGeneration = 0;
     GLint transform = -1, texture = -1, coverage = -1;
     std::unordered_map<uint64_t, GlTexture> textures;
     uint64_t draws = 0;
@@ -120,11 +126,11 @@ std::unique_ptr<UIRendererGL> UIRendererGL::Create() {
     s.coverage = glGetUniformLocation(s.program, "uCoverage");
 
     glGenVertexArrays(1, &s.vao);
-    glGenBuffers(1, &s.vbo);
-    glGenBuffers(1, &s.ibo);
+    s.vertices.Create();
+    s.indices.Create();
     glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vertices.name());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.indices.name());
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(UIVertex),
                           reinterpret_cast<const void*>(offsetof(UIVertex, position)));
@@ -156,8 +162,8 @@ UIRendererGL::~UIRendererGL() {
     State& s = *m;
     for (auto& [id, t] : s.textures) glDeleteTextures(1, &t.name);
     if (s.white) glDeleteTextures(1, &s.white);
-    if (s.ibo) glDeleteBuffers(1, &s.ibo);
-    if (s.vbo) glDeleteBuffers(1, &s.vbo);
+    s.indices.Destroy();
+    s.vertices.Destroy();
     if (s.vao) glDeleteVertexArrays(1, &s.vao);
     if (s.program) glDeleteProgram(s.program);
 }
@@ -176,13 +182,14 @@ int UIRendererGL::Draw(const UIBatchList& b, int width, int height, const Camera
     if (any && s.program) {
         glUseProgram(s.program);
         glBindVertexArray(s.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(UIVertex)),
-                     b.vertices.data(), GL_STREAM_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(b.indices.size() * sizeof(uint32_t)), b.indices.data(),
-                     GL_STREAM_DRAW);
+        if (s.uploaded != &b || s.uploadedGeneration != b.generation) {
+            s.vertices.Upload(GL_ARRAY_BUFFER, b.vertices.data(),
+                              b.vertices.size() * sizeof(UIVertex));
+            s.indices.Upload(GL_ELEMENT_ARRAY_BUFFER, b.indices.data(),
+                             b.indices.size() * sizeof(uint32_t));
+            s.uploaded = &b;
+            s.uploadedGeneration = b.generation;
+        }
         glDisable(GL_DEPTH_TEST);
         glDepthMask(GL_FALSE);
         glDisable(GL_CULL_FACE);

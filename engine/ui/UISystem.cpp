@@ -36,6 +36,15 @@ void HierarchyPath(const Transform& t, std::vector<int>& out) {
     std::reverse(out.begin(), out.end());
 }
 
+/// A stable sort that needs no buffer (std::stable_sort takes a temporary one on every call):
+/// the lists sorted here are a handful of canvases and layers.
+template <class It, class Less>
+void InsertionSort(It first, It last, Less less) {
+    if (first == last) return;
+    for (It i = std::next(first); i != last; ++i)
+        for (It j = i; j != first && less(*j, *std::prev(j)); --j) std::iter_swap(j, std::prev(j));
+}
+
 bool Near(const Vec3& a, const Vec3& b, float tolerance) {
     return glm::all(glm::lessThanEqual(glm::abs(a - b), Vec3(tolerance)));
 }
@@ -131,7 +140,7 @@ void UISystem::Register(Canvas& canvas) {
 void UISystem::Unregister(Canvas& canvas) {
     m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), &canvas), m_canvases.end());
     // The layers may point into the canvas's tree; they are rebuilt by the next pass.
-    m_layers.clear();
+    RecycleLayers(0);
     m_layersStale = true;
     m_batches.Clear();
 }
@@ -142,7 +151,7 @@ void UISystem::EndOfFrame() {
 }
 
 void UISystem::OnSceneUnloaded() {
-    m_layers.clear();
+    RecycleLayers(0);
     m_layersStale = true;
     m_roots.clear();
     m_batches.Clear();
@@ -207,8 +216,24 @@ bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
     return c.m_mapped;
 }
 
+void UISystem::RecycleLayers(size_t keep) {
+    // Their item lists keep their storage for the layers of later passes.
+    while (m_layers.size() > keep) {
+        m_layers.back().items.clear();
+        m_spareLayers.push_back(std::move(m_layers.back()));
+        m_layers.pop_back();
+    }
+}
+
 size_t UISystem::NewLayer(Canvas* canvas, Canvas* root) {
-    if (m_layerCount == m_layers.size()) m_layers.emplace_back();
+    if (m_layerCount == m_layers.size()) {
+        if (m_spareLayers.empty()) {
+            m_layers.emplace_back();
+        } else {
+            m_layers.push_back(std::move(m_spareLayers.back()));
+            m_spareLayers.pop_back();
+        }
+    }
     UILayer& layer = m_layers[m_layerCount];
     layer.canvas = canvas;
     layer.root = root;
@@ -231,22 +256,23 @@ void UISystem::UpdateLayout() {
         if (c->isActiveAndEnabled() && !c->isDestroying() && c->isRootCanvas())
             m_roots.push_back(c);
     if (m_roots.size() > 1) {
-        std::vector<std::pair<Canvas*, std::vector<int>>> keyed;
-        keyed.reserve(m_roots.size());
-        for (Canvas* c : m_roots) {
-            keyed.emplace_back(c, std::vector<int>());
-            HierarchyPath(c->transform(), keyed.back().second);
+        // The keys keep their storage from pass to pass.
+        if (m_rootKeys.size() < m_roots.size()) m_rootKeys.resize(m_roots.size());
+        for (size_t i = 0; i < m_roots.size(); ++i) {
+            m_rootKeys[i].canvas = m_roots[i];
+            HierarchyPath(m_roots[i]->transform(), m_rootKeys[i].path);
         }
-        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-            if (a.first->sortingOrder() != b.first->sortingOrder())
-                return a.first->sortingOrder() < b.first->sortingOrder();
-            return a.second < b.second;
-        });
-        for (size_t i = 0; i < keyed.size(); ++i) m_roots[i] = keyed[i].first;
+        InsertionSort(m_rootKeys.begin(), m_rootKeys.begin() + m_roots.size(),
+                      [](const RootKey& a, const RootKey& b) {
+                          if (a.canvas->sortingOrder() != b.canvas->sortingOrder())
+                              return a.canvas->sortingOrder() < b.canvas->sortingOrder();
+                          return a.path < b.path;
+                      });
+        for (size_t i = 0; i < m_roots.size(); ++i) m_roots[i] = m_rootKeys[i].canvas;
     }
 
     m_layerCount = 0;
-    m_plainMatrices.clear();
+    m_plainCount = 0;
     for (Canvas* root : m_roots) {
         Rect rootRect;
         if (!PrepareCanvas(*root, screen, rootRect)) continue;
@@ -260,17 +286,18 @@ void UISystem::UpdateLayout() {
         none.toCanvas = &rt->localToCanvas();
         Visit(root->gameObject(), none, ctx);
     }
-    m_layers.resize(m_layerCount);
+    RecycleLayers(m_layerCount);
     m_layersStale = false;
     // The order they appear in: canvases of each camera with that camera (lower depths
     // first), the overlays over all of them; sorting order within each.
     auto rank = [](const UILayer& l) {
         return l.drawCamera ? l.drawCamera->depth() : std::numeric_limits<float>::infinity();
     };
-    std::stable_sort(m_layers.begin(), m_layers.end(), [&](const UILayer& a, const UILayer& b) {
-        if (rank(a) != rank(b)) return rank(a) < rank(b);
-        return a.sortingOrder < b.sortingOrder;
-    });
+    InsertionSort(m_layers.begin(), m_layers.begin() + m_layerCount,
+                  [&](const UILayer& a, const UILayer& b) {
+                      if (rank(a) != rank(b)) return rank(a) < rank(b);
+                      return a.sortingOrder < b.sortingOrder;
+                  });
 }
 
 void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
@@ -333,14 +360,16 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
         // A plain object inside a canvas passes its parent's rect on, moved into its own
         // space. Without a cache of its own, everything below it is recomputed each pass.
         const Transform& t = object.transform();
-        m_plainMatrices.push_back(*parent.toCanvas * glm::translate(Mat4(1.0f), t.localPosition()) *
-                                  glm::mat4_cast(t.localRotation()) *
-                                  glm::scale(Mat4(1.0f), t.localScale()));
+        // A deque: pointers to earlier entries stay valid as it grows.
+        if (m_plainCount == m_plainMatrices.size()) m_plainMatrices.emplace_back();
+        Mat4& matrix = m_plainMatrices[m_plainCount++];
+        matrix = *parent.toCanvas * glm::translate(Mat4(1.0f), t.localPosition()) *
+                 glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
         mine.rect = parent.rect;
         mine.rect.x -= t.localPosition().x;
         mine.rect.y -= t.localPosition().y;
         mine.rectVersion = NextVersion();
-        mine.toCanvas = &m_plainMatrices.back();
+        mine.toCanvas = &matrix;
         mine.matrixVersion = NextVersion();
     }
 

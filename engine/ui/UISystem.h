@@ -115,13 +115,24 @@ private:
     bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
     void Visit(GameObject& object, const Parent& parent, Context ctx);
     size_t NewLayer(Canvas* canvas, Canvas* root);
+    /// Drops the layers from `keep` on into the spares.
+    void RecycleLayers(size_t keep);
+
+    /// A root canvas with its sibling indices from the scene root: the sort key of roots.
+    struct RootKey {
+        Canvas* canvas = nullptr;
+        std::vector<int> path;
+    };
 
     std::vector<Canvas*> m_canvases;
     std::vector<Canvas*> m_roots;
+    std::vector<RootKey> m_rootKeys;  ///< kept between passes with their storage
     std::vector<UILayer> m_layers;
-    bool m_layersStale = true;  ///< objects may have been destroyed since the last pass
+    std::vector<UILayer> m_spareLayers;  ///< emptied layers whose item lists keep their storage
+    bool m_layersStale = true;           ///< objects may have been destroyed since the last pass
     size_t m_layerCount = 0;
-    std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform, this pass
+    std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform; the first
+    size_t m_plainCount = 0;           ///< m_plainCount are this pass's
     std::vector<Graphic*> m_graphicScratch;
     std::unordered_map<const std::type_info*, Kind> m_kinds;
     Vec2 m_screen{0.0f};  ///< render target size of the last pass

@@ -112,7 +112,7 @@ void ExpectHeardAttempt(const SoundRun& run, bool tappedNext = true) {
     EXPECT_EQ(IndexOf(run.clips, "Sounds/StageFailure"), run.clips.size()) << run.sounds.dump();
     for (const auto& entry : run.sounds) {
         EXPECT_FALSE(entry.value("loop", true)) << entry.dump();
-        EXPECT_TRUE(fs::exists(fs::path(TIPTOE_ASSET_DIR) / (entry.value("clip", "") + ".wav")))
+        EXPECT_TRUE(fs::exists(fs::path(TIPTOE_TEST_ASSET_DIR) / (entry.value("clip", "") + ".wav")))
             << entry.dump();
     }
 }

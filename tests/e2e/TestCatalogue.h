@@ -17,7 +17,7 @@ namespace e2e {
 inline std::string AssetsWithCatalogue(const std::filesystem::path& dir,
                                        const std::vector<std::string>& stages) {
     namespace fs = std::filesystem;
-    const fs::path bundled = TIPTOE_ASSET_DIR;
+    const fs::path bundled = TIPTOE_TEST_ASSET_DIR;
     const fs::path root = dir / "assets";
     fs::remove_all(root);
     fs::create_directories(root / "MainGame");

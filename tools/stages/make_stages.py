@@ -160,7 +160,7 @@ STAGES = [
     ),
 ]
 
-# Stages the tests play that are not in the catalogue (written under tests/game/autopilot/assets).
+# Stages the tests play that are not in the catalogue (written under tests/app/host/autopilot/assets).
 FIXTURES = [
     dict(
         key="BlockedCorridor", debug="a guard in the only corridor", width=10, door=24, budget=20,
@@ -354,7 +354,7 @@ def main():
         catalogue["m_stageInfos"].append({"debugName": s["debug"], "m_stageObject": "Stages/" + s["key"]})
         plan.append({"stage": "Stages/" + s["key"], "budgetSeconds": s["budget"]})
     write(os.path.join(ROOT, "assets", "MainGame", "MainGameStageDefine.json"), catalogue)
-    fixtures = os.path.join(ROOT, "tests", "game", "autopilot", "assets", "Stages")
+    fixtures = os.path.join(ROOT, "tests", "app", "host", "autopilot", "assets", "Stages")
     os.makedirs(fixtures, exist_ok=True)
     for s in FIXTURES:
         stage, nav = build(s)
@@ -362,7 +362,7 @@ def main():
         write(os.path.join(fixtures, s["key"] + "NavMesh.json"), nav)
     # The autopilot's allowance per stage, in seconds of play: about one and a half times what it
     # takes now, so that a planner that starts dawdling fails the test.
-    write(os.path.join(ROOT, "assets", "Stages", "StageBudgets.json"), {"rows": plan})
+    write(os.path.join(ROOT, "tests", "assets", "Stages", "StageBudgets.json"), {"rows": plan})
     return 0
 
 

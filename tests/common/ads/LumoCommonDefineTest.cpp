@@ -50,12 +50,12 @@ const ConsentCase kCases[] = {
 class ConsentGateTest : public AdsFixture, public ::testing::WithParamInterface<ConsentCase> {
 protected:
     ~ConsentGateTest() override {
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::AssetStore::ClearCache();
     }
     /// An asset root whose shared definition asks for terms `termsNo`.
     void UseTermsNumber(int32_t termsNo) {
-        std::ifstream in(std::filesystem::path(TIPTOE_ASSET_DIR) / "LumoCommon" /
+        std::ifstream in(std::filesystem::path(TIPTOE_TEST_ASSET_DIR) / "LumoCommon" /
                          "LumoCommonDefine.json");
         auto j = nlohmann::json::parse(in);
         j["m_agreementTermsNo"] = termsNo;
@@ -192,7 +192,7 @@ TEST_F(ConsentLaterTest, AMissingAssetIsRetriedOnEveryUse) {
     EXPECT_EQ(LumoCommonDefine::instance(), nullptr);
     EXPECT_EQ(LumoCommonDefine::instance(), nullptr);
     EXPECT_EQ(Log::Count("LumoCommonDefine.json"), 1u) << "one line, not one per use";
-    engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+    engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
     engine::AssetStore::ClearCache();
     EXPECT_NE(LumoCommonDefine::instance(), nullptr);
 }

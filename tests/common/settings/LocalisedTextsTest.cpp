@@ -80,7 +80,7 @@ TEST_F(LocalisedTextsTest, HiddenLabelsKeepTheirAuthoredTextWhenThePageStarts) {
 
 TEST(UserInitialSettingsSheets, ASheetThatDoesNotLineUpFailsWithOneLineNamingTheRow) {
     namespace fs = std::filesystem;
-    const fs::path source = fs::path(TIPTOE_ASSET_DIR) / "LumoCommon/UserInitialSettingsDefine.json";
+    const fs::path source = fs::path(TIPTOE_TEST_ASSET_DIR) / "LumoCommon/UserInitialSettingsDefine.json";
     std::ifstream in(source);
     std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     struct Case {
@@ -113,7 +113,7 @@ TEST(UserInitialSettingsSheets, ASheetThatDoesNotLineUpFailsWithOneLineNamingThe
             << engine::Log::Tail().front();
         fs::remove_all(root);
     }
-    engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+    engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
     engine::AssetStore::ClearCache();
     engine::Log::SetEchoToStderr(true);
 }

@@ -17,7 +17,7 @@ namespace {
 struct CommonSoundTest : ::testing::Test {
     engine::Runtime runtime;
     void SetUp() override {
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::Audio::SetBackend(nullptr);
         engine::Audio::SetMuted(false);
         engine::PlatformRecord::Clear();

@@ -93,7 +93,7 @@ protected:
     void TearDown() override {
         Log::SetEchoToStderr(true);
         std::filesystem::remove_all(dir);
-        AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         AssetStore::ClearCache();
     }
     void Write(const std::string& resource, const std::string& text) {

@@ -190,6 +190,25 @@ TEST_F(RenderOutput, BlobShadowDarkensTheGroundUnderACaster) {
     EXPECT_TRUE(Near(At(img, {3, 0, 0}), kWhite));
 }
 
+TEST_F(RenderOutput, WallsCastNoBlobShadowAndCharactersDo) {
+    Stage();
+    cam->transform().SetPosition({0, 8, -8});
+    cam->transform().SetEulerAngles({45, 0, 0});
+    Put(PrimitiveMesh::Plane, {0, 0, 0}, kWhite);
+    MeshRenderer& wall = Put(PrimitiveMesh::Box, {-2, 0.5f, 1}, kRed);
+    wall.transform().SetLocalScale({4, 1, 0.5f});
+    wall.SetCastShadow(true);
+    Put(PrimitiveMesh::Capsule, {2, 1.6f, 0}, kRed).SetCastShadow(true);  // a character's size
+    Render();
+    const RgbaImage img = Read();
+    // In front of the wall, where a disc sized to the wall would lie: the floor as authored.
+    for (Vec3 p : {Vec3(-3, 0, 0.3f), Vec3(-1, 0, 0.3f), Vec3(-2, 0, 0)})
+        EXPECT_TRUE(Near(At(img, p), kWhite)) << p.x << ", " << p.z;
+    const Color under = At(img, {2, 0, 0});
+    EXPECT_LT(under.r, 0.8f);
+    EXPECT_GT(under.r, 0.5f);
+}
+
 TEST_F(RenderOutput, AdditiveParticlesLightUpTheirSpot) {
     Stage({0, 0, 0, 1});
     GameObject& fx = GameObject::Create("Fx");

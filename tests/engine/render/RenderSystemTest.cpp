@@ -104,6 +104,30 @@ TEST_F(ViewFixture, ShadowCastersGetAFadingDiscOnTheGround) {
     EXPECT_NEAR(plan.shadows[0].radius, 0.55f, 1e-4f);
 }
 
+TEST_F(ViewFixture, OnlyCastersWithASmallFootprintGetADiscAndItsRadiusIsCapped) {
+    BlobShadowSettings& settings = rt.Get<RenderSystem>().shadowSettings();
+    struct Case {
+        Vec3 scale;
+        bool casts;
+        float radius;
+    } cases[] = {
+        {{1, 2, 1}, true, 0.55f},                     // a character
+        {{1.9f, 1, 1.9f}, true, settings.maxRadius},  // a wide prop: capped
+        {{0.5f, 1.2f, 44}, false, 0},                 // a side wall
+        {{11, 1.2f, 0.5f}, false, 0},                 // a back wall
+        {{14, 0.2f, 2}, false, 0},                    // a floor strip standing on the ground
+    };
+    for (const Case& c : cases) {
+        MeshRenderer& r = Put(PrimitiveMesh::Box, {0, c.scale.y * 0.5f, 5});
+        r.transform().SetLocalScale(c.scale);
+        r.SetCastShadow(true);
+        Plan();
+        ASSERT_EQ(plan.shadows.size(), c.casts ? 1u : 0u) << c.scale.x << " x " << c.scale.z;
+        if (c.casts) EXPECT_NEAR(plan.shadows[0].radius, c.radius, 1e-4f);
+        r.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(ViewFixture, ParticleSystemsJoinTheTranslucentPassWhenAlive) {
     GameObject& go = GameObject::Create("Fx");
     go.transform().SetPosition({0, 0, 10});

@@ -2,6 +2,7 @@
 
 #include "UITestUtil.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/UIBatch.h"
@@ -78,4 +79,26 @@ TEST_F(UIBatchTest, ColourTintAndGroupAlphaMultiply) {
     // Disabled: not drawn.
     img.SetEnabled(false);
     EXPECT_TRUE(Build().batches.empty());
+}
+
+TEST_F(UIBatchTest, GraphicsWithNoAlphaLeftAreNotDrawnButStillTakeRaycasts) {
+    Canvas& canvas = MakeCanvas();
+    Image& pad = MakeImage(canvas.transform(), "TouchArea", {0, 0}, {720, 1280});
+    pad.SetColor({1, 1, 1, 0});
+    RectTransform& hidden = MakeRect(canvas.transform(), "Hidden", {0, 0}, {100, 100});
+    hidden.gameObject().AddComponent<CanvasGroup>().SetAlpha(0.0f);
+    MakeImage(hidden.transform(), "InHiddenGroup", {0, 0}, {100, 100});
+    MakeImage(canvas.transform(), "Faded", {0, 0}, {50, 50}).SetTint({1, 1, 1, 0});
+
+    const UIBatchList& b = Build();
+    EXPECT_TRUE(b.batches.empty());
+    EXPECT_TRUE(b.vertices.empty());
+    EXPECT_EQ(b.invisibleGraphics, 3u);
+    std::vector<RaycastResult> results;
+    EventSystem::current().RaycastAll(Vec2(360, 640), results);
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back().gameObject->name(), "TouchArea");  // the back-most hit
+
+    pad.SetColor({1, 1, 1, 0.5f});  // shows again
+    EXPECT_EQ(Build().batches.size(), 1u);
 }

@@ -12,7 +12,7 @@
 #include "engine/core/Log.h"
 
 TEST(MainGameSoundTest, EveryEffectIsBundledAndEveryTreasureKindSoundsDifferent) {
-    engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+    engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
     engine::Log::ClearTail();
     using Type = MainGameDefine::ItemType;
     std::set<std::string> treasures;

@@ -19,7 +19,7 @@ protected:
         engine::AssetStore::ClearCache();
     }
     ~StageAssetFixture() override {
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::AssetStore::ClearCache();
     }
 
@@ -32,7 +32,7 @@ protected:
 
     /// Back to the bundled assets/, for tests of the shipped files.
     static void UseBundledAssets() {
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::AssetStore::ClearCache();
     }
 

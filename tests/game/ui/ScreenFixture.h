@@ -27,7 +27,7 @@ protected:
         engine::Log::ClearTail();
         engine::Input::Reset();
         tiptoe::RegisterAllTypes();
-        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+        engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
         engine::AssetStore::ClearCache();
     }
     ~ScreenFixture() override { engine::Log::SetEchoToStderr(true); }

@@ -37,7 +37,7 @@ protected:
     /// then adds or replaces files in it.
     void UseScratchAssets() {
         const std::filesystem::path root = scratch.path() / "assets";
-        std::filesystem::copy(TIPTOE_ASSET_DIR, root,
+        std::filesystem::copy(TIPTOE_TEST_ASSET_DIR, root,
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
         engine::AssetStore::SetRoot(root);

@@ -1,4 +1,4 @@
-#include "game/autopilot/Autopilot.h"
+#include "app/host/autopilot/Autopilot.h"
 
 #include <algorithm>
 #include <cmath>

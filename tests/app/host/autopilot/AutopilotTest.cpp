@@ -1,7 +1,7 @@
 // The autopilot on the real "MainGame" scene, through the joystick as a finger works it: every
 // catalogue stage is cleared without a catch within its time budget from a fresh store, and a
 // stage whose only corridor a guard watches for ever ends in a reported failure, not a hang.
-#include "game/autopilot/Autopilot.h"
+#include "app/host/autopilot/Autopilot.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +40,7 @@ protected:
 
 /// Seconds of play each catalogue stage may take, as the stage tool writes them.
 std::map<std::string, double> Budgets() {
-    std::ifstream in(fs::path(TIPTOE_ASSET_DIR) / "Stages" / "StageBudgets.json");
+    std::ifstream in(fs::path(TIPTOE_TEST_ASSET_DIR) / "Stages" / "StageBudgets.json");
     const auto json = nlohmann::json::parse(in, nullptr, false);
     std::map<std::string, double> out;
     if (json.is_discarded()) return out;
@@ -74,7 +74,7 @@ TEST_F(AutopilotTest, AGuardInTheOnlyCorridorIsReportedAsAFailure) {
     // The bundled assets, with a catalogue of the blocked stage alone.
     engine::test::ScratchDir dir;
     const fs::path root = dir.path() / "assets";
-    const fs::path bundled = TIPTOE_ASSET_DIR;
+    const fs::path bundled = TIPTOE_TEST_ASSET_DIR;
     fs::create_directories(root / "MainGame");
     fs::create_directories(root / "Stages");
     for (const auto& e : fs::directory_iterator(bundled))
@@ -84,7 +84,7 @@ TEST_F(AutopilotTest, AGuardInTheOnlyCorridorIsReportedAsAFailure) {
         for (const auto& e : fs::directory_iterator(bundled / sub))
             if (e.path().filename() != "MainGameStageDefine.json")
                 fs::create_symlink(e.path(), root / sub / e.path().filename());
-    const fs::path fixtures = fs::path(TIPTOE_TEST_DIR) / "game/autopilot/assets/Stages";
+    const fs::path fixtures = fs::path(TIPTOE_TEST_DIR) / "app/host/autopilot/assets/Stages";
     for (const char* f : {"BlockedCorridor.json", "BlockedCorridorNavMesh.json"})
         fs::create_symlink(fixtures / f, root / "Stages" / f);
     std::ofstream(root / "MainGame/MainGameStageDefine.json")
@@ -100,7 +100,7 @@ TEST_F(AutopilotTest, AGuardInTheOnlyCorridorIsReportedAsAFailure) {
     EXPECT_EQ(report.catches, 0) << "it waits rather than walk into view: " << report.Line();
     EXPECT_NE(report.Line().find("autopilot: fail row 0"), std::string::npos) << report.Line();
 
-    engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);
+    engine::AssetStore::SetRoot(TIPTOE_TEST_ASSET_DIR);
     engine::AssetStore::ClearCache();
 }
 
