@@ -91,8 +91,9 @@ EMSCRIPTEN_KEEPALIVE int tiptoe_snapshot(const char* path) {
     return engine::WriteSnapshot(path, {{"platform", engine::PlatformRecord::All()}}) ? 1 : 0;
 }
 
-/// Where a tap on the shown UI object `name` lands, as "X Y" fractions of the game's picture
-/// (origin top-left), or "error: ..." when it is not shown or is covered.
+/// Where a tap on the shown UI object `name` lands, as "X Y A": fractions of the game's picture
+/// (origin top-left) and the picture's aspect (width / height), which the window letterboxes;
+/// or "error: ..." when it is not shown or is covered.
 EMSCRIPTEN_KEEPALIVE const char* tiptoe_tap_point(const char* name) {
     static std::string answer;
     engine::Vec2 point;
@@ -103,7 +104,8 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_tap_point(const char* name) {
     }
     char text[64];
     const engine::Vec2 picture = engine::Input::screenSize();
-    std::snprintf(text, sizeof text, "%.5f %.5f", point.x / picture.x, 1.0 - point.y / picture.y);
+    std::snprintf(text, sizeof text, "%.5f %.5f %.5f", point.x / picture.x,
+                  1.0 - point.y / picture.y, picture.x / picture.y);
     answer = text;
     return answer.c_str();
 }
