@@ -104,10 +104,10 @@ class Browser:
         return bool(snap) and any(o["activeInHierarchy"] and o["path"].split("/")[-1] == name
                                   for o in snap["objects"])
 
-    def text_of(self, name):
+    def text_of(self, path_end):
         snap = self.snapshot() or {"objects": []}
         for o in snap["objects"]:
-            if o["activeInHierarchy"] and o["path"].split("/")[-1] == name:
+            if o["activeInHierarchy"] and o["path"].endswith(path_end):
                 for c in o["components"]:
                     if "text" in c:
                         return c["text"]
@@ -117,6 +117,16 @@ class Browser:
         data = self.page.call("Page.captureScreenshot", format="png")["data"]
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
+
+    def console_lines(self, prefix):
+        self.page.evaluate("0")  # events arrive only while a command is answered
+        lines = []
+        for e in self.page.events:
+            if e["method"] == "Runtime.consoleAPICalled":
+                text = " ".join(str(a.get("value", "")) for a in e["params"]["args"])
+                if text.startswith(prefix):
+                    lines.append(text)
+        return lines
 
     def console_errors(self):
         errors = []
@@ -251,13 +261,19 @@ def main():
             b.screenshot(os.path.join(artefacts, "play.png"))
             # The autopilot finishes the stage from a fresh start of the page.
             b.page.call("Page.navigate", url=server.url + "?autopilot=1")
-            wait_for("the stage cleared", lambda: b.text_of("StageNo") == "Stage 2", 120, 0.5)
+            report = wait_for("the autopilot's report",
+                              lambda: b.console_lines("autopilot: "), 180, 0.5)[0]
+            measures["autopilot"] = report
+            if not report.startswith("autopilot: clear"):
+                raise Failure(report)
 
         def stage_kept_after_reload():
             wait_for("the copy into IndexedDB", lambda: b.page.evaluate("Module.tiptoeSynced") > 0, 20)
             b.page.call("Page.navigate", url=server.url)
             wait_for("the title again", lambda: b.shown("TitleButton"), 30)
-            got = b.text_of("StageNo")
+            got = wait_for("the stage plate", lambda: re.fullmatch(
+                r"Stage \d+", b.text_of("StagePlate/StageNo") or "") and
+                b.text_of("StagePlate/StageNo"), 10)
             if got != "Stage 2":
                 raise Failure(f"StageNo after a reload shows {got!r}, not 'Stage 2'")
 

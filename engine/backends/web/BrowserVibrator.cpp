@@ -12,7 +12,9 @@ EM_JS(int, tiptoe_can_vibrate, (), {
     return typeof navigator.vibrate === 'function' ? 1 : 0;
 });
 EM_JS(void, tiptoe_vibrate, (int ms), {
-    if (typeof navigator.vibrate === 'function') navigator.vibrate(ms);
+    // Before the player's first touch the browser refuses (and says so as an error): skip.
+    const touched = !navigator.userActivation || navigator.userActivation.hasBeenActive;
+    if (touched && typeof navigator.vibrate === 'function') navigator.vibrate(ms);
 });
 // clang-format on
 

@@ -1,6 +1,7 @@
 #pragma once
 // The web family's haptics: navigator.vibrate where the browser has it (Android's), nothing
 // elsewhere (iOS Safari, desktop browsers), which the game then reads as "cannot vibrate".
+// Browsers allow it only once the player has touched the page; earlier calls are skipped.
 #include "engine/platform/Vibrator.h"
 
 namespace engine::web {
