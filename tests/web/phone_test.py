@@ -3,8 +3,8 @@
 
 Serves the build on a loopback port, starts chromium headless with a phone's metrics (390 x 844
 CSS pixels, pixel ratio 3, touch, a mobile user agent) and, over the DevTools protocol, from
-outside the page: sees the splash then the title, finishes the first-run flow with touch taps on
-both region paths, plays a stage (the autopilot steers; the taps and drags before it are the
+outside the page: sees the splash then the title, finishes the first-run flow with touch taps
+(the other-regions path), plays a stage (the autopilot steers; the taps and drags before it are the
 finger's), reloads and finds "StageNo" and the sound switch kept, and finds no console error.
 Screenshots of the title, the first-run flow and play are saved in the artefact folder.
 
@@ -118,6 +118,13 @@ class Browser:
         with open(path, "wb") as f:
             f.write(base64.b64decode(data))
 
+    def settle_saves(self):
+        """Waits until no copy into IndexedDB is running: a page left earlier loses it."""
+        idle = "!(Module.tiptoePersist && Module.tiptoePersist.running)"
+        wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
+        time.sleep(0.3)
+        wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
+
     def console_lines(self, prefix):
         self.page.evaluate("0")  # events arrive only while a command is answered
         lines = []
@@ -155,13 +162,17 @@ class Browser:
         self.page.call("Input.dispatchTouchEvent", type=kind,
                        touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
 
-    def tap(self, name):
+    def point_of(self, name):
+        """Where a tap on the shown UI object `name` lands, as fractions of the picture."""
         answer = self.page.evaluate(
             f"Module.ccall('tiptoe_tap_point', 'string', ['string'], [{json.dumps(name)}])")
         if answer.startswith("error"):
             raise Failure(f"tap @{name}: {answer}")
         fx, fy, self.aspect = map(float, answer.split())
-        x, y = self.to_css(fx, fy)
+        return fx, fy
+
+    def tap(self, name):
+        x, y = self.to_css(*self.point_of(name))
         self.touch("touchStart", [(x, y)])
         time.sleep(0.05)
         self.touch("touchEnd", [])
@@ -171,10 +182,10 @@ class Browser:
         time.sleep(0.3)  # buttons take taps once their screen has settled
         self.tap(name)
 
-    def drag(self, start, end, seconds):
+    def drag(self, start, end, seconds, second_finger=False):
         """One finger from `start` to `end` (fractions of the picture), paced by the clock: the
-        browser delivers about one move a frame. A second finger comes and goes half-way, which
-        the game must ignore."""
+        browser delivers about one move a frame. With `second_finger`, another finger comes and
+        goes half-way, which the game must ignore."""
         (x0, y0), (x1, y1) = self.to_css(*start), self.to_css(*end)
         self.touch("touchStart", [(x0, y0)])
         began = time.monotonic()
@@ -182,7 +193,7 @@ class Browser:
         while True:
             t = min(1.0, (time.monotonic() - began) / seconds)
             p = (x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
-            if 0.4 < t < 0.6:
+            if second_finger and 0.4 < t < 0.6:
                 second = (PHONE["width"] - 20, PHONE["height"] - 20)
             else:
                 second = None
@@ -256,10 +267,11 @@ def main():
             b.tap_when_shown("TitleButton")
             wait_for("play", lambda: b.shown("RetryButton"), 10)
             time.sleep(0.5)
-            b.drag((0.5, 0.7), (0.5, 0.45), 1.5)  # the floating stick, upward
+            b.drag((0.5, 0.7), (0.5, 0.45), 1.5, second_finger=True)  # the stick, upward
             time.sleep(0.3)
             b.screenshot(os.path.join(artefacts, "play.png"))
             # The autopilot finishes the stage from a fresh start of the page.
+            b.settle_saves()
             b.page.call("Page.navigate", url=server.url + "?autopilot=1")
             report = wait_for("the autopilot's report",
                               lambda: b.console_lines("autopilot: "), 180, 0.5)[0]
@@ -269,6 +281,7 @@ def main():
 
         def stage_kept_after_reload():
             wait_for("the copy into IndexedDB", lambda: b.page.evaluate("Module.tiptoeSynced") > 0, 20)
+            b.settle_saves()
             b.page.call("Page.navigate", url=server.url)
             wait_for("the title again", lambda: b.shown("TitleButton"), 30)
             got = wait_for("the stage plate", lambda: re.fullmatch(
@@ -284,6 +297,7 @@ def main():
             synced = b.page.evaluate("Module.tiptoeSynced")
             wait_for("the copy into IndexedDB",
                      lambda: b.page.evaluate("Module.tiptoeSynced") > synced, 20)
+            b.settle_saves()
             b.page.call("Page.navigate", url=server.url)
             wait_for("the title again", lambda: b.shown("TitleButton"), 30)
             b.tap_when_shown("TitleButton")

@@ -35,7 +35,12 @@ void Frame(void* arg) {
     auto* loop = static_cast<HostLoop*>(arg);
     static double lastPersist = emscripten_get_now();
     static bool drawn = false;
+    static double costMs = 0.0;  // mean cost of a frame's work over the last second or so
+    static int frames = 0;
+    const double begin = emscripten_get_now();
     const bool more = loop->Step();
+    costMs += (emscripten_get_now() - begin - costMs) / 60.0;
+    if (++frames % 60 == 0) EM_ASM({ Module.tiptoeFrameMs = $0; }, costMs);
     if (!drawn) {
         // Milliseconds from navigation to the first frame on screen, for the page's budget.
         drawn = true;
