@@ -194,7 +194,7 @@ class Browser:
             t = min(1.0, (time.monotonic() - began) / seconds)
             p = (x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
             if second_finger and 0.4 < t < 0.6:
-                second = (PHONE["width"] - 20, PHONE["height"] - 20)
+                second = self.to_css(0.9, 0.9)
             else:
                 second = None
             self.touch("touchMove", [p] + ([second] if second else []))
@@ -276,6 +276,9 @@ def main():
             report = wait_for("the autopilot's report",
                               lambda: b.console_lines("autopilot: "), 180, 0.5)[0]
             measures["autopilot"] = report
+            measures["page_memory_after_play"] = b.page.evaluate(
+                "performance.measureUserAgentSpecificMemory().then(m => m.bytes)", 120)
+            measures["play_frame_ms"] = b.page.evaluate("Module.tiptoeFrameMs")
             if not report.startswith("autopilot: clear"):
                 raise Failure(report)
 

@@ -12,9 +12,10 @@
   const flags = [];
   if (params.get('autopilot') === '1') flags.push('--autopilot');
 
-  // The canvas fills the viewport in CSS pixels; the game draws at the device's pixel ratio and
-  // letterboxes its portrait picture inside.
-  const size = Math.max(64, Math.round(window.innerWidth)) + 'x' + Math.max(64, Math.round(window.innerHeight));
+  // The canvas is the largest 9:16 rectangle of the viewport (the style sheet sizes it); the game
+  // opens its window at that size in CSS pixels and draws at the device's pixel ratio.
+  const box = canvas.getBoundingClientRect();
+  const size = Math.max(64, Math.round(box.width)) + 'x' + Math.max(64, Math.round(box.height));
 
   // No page scroll, zoom, selection or menu on the canvas: the finger belongs to the game.
   for (const type of ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick']) {
