@@ -3,7 +3,7 @@
 #include "app/ApplicationSequence.h"
 #include "app/MainGameSequence.h"
 #include "app/MainGameUpdateManager.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace tiptoe {
 

@@ -9,10 +9,10 @@
 // Start wires them and shows the title, Update reads the starting tap. No public operations.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
 
 class MainGameUpdateManager;

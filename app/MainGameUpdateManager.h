@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Routine.h"
 
 class MainGameObjectManager;

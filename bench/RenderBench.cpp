@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/anim/AnimTypes.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -21,6 +22,7 @@ namespace {
 
 void BM_RenderGalleryFrame(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
+    engine::InstallSceneBuilder();
     engine::RegisterRenderTypes();
     engine::RegisterCameraTypes();
     engine::RegisterAnimTypes();

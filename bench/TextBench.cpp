@@ -85,3 +85,41 @@ void BM_TextWrapParagraph(benchmark::State& state) {
 BENCHMARK(BM_TextWrapParagraph)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+namespace {
+
+// An advertisement's headline of N bytes, wrapped in the house ad's 540 px box, shaped from
+// scratch each time: the cost must grow in step with the length. "latin" repeats one word,
+// "mixed" the paragraph above (Arabic lines are cut from the paragraph or shaped again).
+void BM_TextShapeLongHeadline(benchmark::State& state, const char* words) {
+    engine::TextShaper shaper(engine::FontLibrary::Shared());
+    const std::string word = words;
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) text += word;
+    text.resize(static_cast<std::size_t>(state.range(0)));
+    while (!text.empty() && (static_cast<unsigned char>(text.back()) & 0xC0) == 0x80)
+        text.pop_back();  // no code point cut in half
+    engine::TextStyle style;
+    style.pixelSize = 40.0f;
+    style.wrap = true;
+    style.boxWidth = 540.0f;
+    shaper.Shape("lantern", style);  // faces load once
+    for (auto _ : state) {
+        shaper.ClearCache();
+        benchmark::DoNotOptimize(shaper.Shape(text, style));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+
+BENCHMARK_CAPTURE(BM_TextShapeLongHeadline, latin, "lantern ")
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextShapeLongHeadline, mixed, kParagraph)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace

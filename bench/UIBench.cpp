@@ -5,6 +5,7 @@
 // rebuilt; "scrolling" moves the list's content each frame, as a flick does.
 #include <benchmark/benchmark.h>
 
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Display.h"
@@ -25,6 +26,7 @@ enum class Mode { Steady, Relayout, Scrolling };
 
 void BM_UILayoutAndBatch(benchmark::State& state, Mode mode) {
     engine::Log::SetEchoToStderr(false);
+    engine::InstallSceneBuilder();
     engine::RegisterRenderTypes();
     engine::RegisterUITypes();
     engine::Display::Reset();

@@ -14,6 +14,9 @@ pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 find_package(CURL REQUIRED)
+# The web view decodes page images a row at a time, scaling as it reads.
+find_package(PNG REQUIRED)
+find_package(JPEG REQUIRED)
 
 # litehtml (the in-app web view's layout engine) and its HTML parser, gumbo, wired by hand: the
 # package's own CMake files name gumbo loosely. Its headers must be read with LITEHTML_UTF8, as the

@@ -3,6 +3,7 @@
 #   share/tiptoe/assets/                           every bundled asset
 #   share/applications/tiptoe.desktop              the desktop entry
 #   share/icons/hicolor/256x256/apps/tiptoe.png    its icon (drawn by tools/icon)
+#   share/man/man6/tiptoe.6                        the manual page (from the option table)
 # The game looks for share/tiptoe/assets relative to its own executable, so the tree may be
 # moved as a whole; TIPTOE_ASSETS points it elsewhere.
 #
@@ -14,6 +15,7 @@ if(TARGET tiptoe)
   install(TARGETS tiptoe RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
 endif()
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/assets/" DESTINATION "${CMAKE_INSTALL_DATADIR}/tiptoe/assets")
+install(FILES "${CMAKE_BINARY_DIR}/tiptoe.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/tiptoe.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/tiptoe.png"

@@ -1,5 +1,6 @@
 #include "app/host/CommandLine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -28,114 +29,197 @@ bool ParseSize(const std::string& text, int& w, int& h) {
     return true;
 }
 
+// --- The options -------------------------------------------------------------------------------
+// One row per option: the parser, --help and the manual page are all read from here.
+
+/// Sets a non-empty text value.
+bool Text(std::string HostOptions::*field, const std::string& name, HostOptions& o,
+          const std::vector<std::string>& v, std::string& error) {
+    if (v[0].empty()) {
+        error = "tiptoe: " + name + " expects a non-empty value";
+        return false;
+    }
+    o.*field = v[0];
+    return true;
+}
+
+bool Timed(std::vector<TimedFile> HostOptions::*list, const std::string& name, HostOptions& o,
+           const std::vector<std::string>& v, std::string& error) {
+    TimedFile t;
+    if (!ParseSeconds(v[0], t.seconds)) {
+        error = "tiptoe: " + name + " expects SECONDS FILE, got '" + v[0] + "' as seconds";
+        return false;
+    }
+    t.file = v[1];
+    (o.*list).push_back(std::move(t));
+    return true;
+}
+
+const std::vector<OptionSpec> kOptions = {
+    {"--headless", "", "run without a window at 60 frames per second of game time", false,
+     [](HostOptions& o, const auto&, std::string&) { return o.headless = true; }},
+    {"--seconds", "S", "stop after S seconds", false,
+     [](HostOptions& o, const auto& v, std::string& error) {
+         double s = 0;
+         if (!ParseSeconds(v[0], s)) {
+             error = "tiptoe: --seconds expects a non-negative number of seconds, got '" + v[0] +
+                     "'";
+             return false;
+         }
+         o.seconds = s;
+         return true;
+     }},
+    {"--data-dir", "DIR", "where save.db lives (default: $XDG_DATA_HOME/tiptoe)", false,
+     [](HostOptions& o, const auto& v, std::string& e) {
+         return Text(&HostOptions::dataDir, "--data-dir", o, v, e);
+     }},
+    {"--scene", "NAME", "start in another scene description (galleries, test scenes)", false,
+     [](HostOptions& o, const auto& v, std::string& e) {
+         return Text(&HostOptions::scene, "--scene", o, v, e);
+     }},
+    {"--input", "FILE", "scripted input, one event a line", false,
+     [](HostOptions& o, const auto& v, std::string& e) {
+         return Text(&HostOptions::inputScript, "--input", o, v, e);
+     }},
+    {"--platform", "FILE",
+     "fix a headless run's clock, zone, culture, installer and vibrator (JSON)", false,
+     [](HostOptions& o, const auto& v, std::string& e) {
+         return Text(&HostOptions::platformFile, "--platform", o, v, e);
+     }},
+    {"--snapshot", "S FILE", "write the scene tree as JSON at S seconds (repeatable)", true,
+     [](HostOptions& o, const auto& v, std::string& e) {
+         return Timed(&HostOptions::snapshots, "--snapshot", o, v, e);
+     }},
+    {"--screenshot", "S FILE", "write a PNG of the frame at S seconds (repeatable)", true,
+     [](HostOptions& o, const auto& v, std::string& e) {
+         return Timed(&HostOptions::screenshots, "--screenshot", o, v, e);
+     }},
+    {"--window", "WxH", "window size (default 450x800)", false,
+     [](HostOptions& o, const auto& v, std::string& error) {
+         if (ParseSize(v[0], o.windowWidth, o.windowHeight)) return true;
+         error = "tiptoe: --window expects WIDTHxHEIGHT between 64 and 16384, got '" + v[0] + "'";
+         return false;
+     }},
+    {"--show-ad", "KIND S", "request an interstitial or rewarded ad at S seconds", false,
+     [](HostOptions& o, const auto& v, std::string& error) {
+         if ((v[0] != "interstitial" && v[0] != "rewarded") || !ParseSeconds(v[1], o.showAdAt)) {
+             error = "tiptoe: --show-ad expects interstitial|rewarded SECONDS, got '" + v[0] + " " +
+                     v[1] + "'";
+             return false;
+         }
+         o.showAdKind = v[0];
+         return true;
+     }},
+    {"--autopilot", "", "play the stage by itself and print the outcome as one line", false,
+     [](HostOptions& o, const auto&, std::string&) { return o.autopilot = true; }},
+    {"--stage", "N", "play catalogue row N (stores N as the stage number)", false,
+     [](HostOptions& o, const auto& v, std::string& error) {
+         char* end = nullptr;
+         const long n = std::strtol(v[0].c_str(), &end, 10);
+         if (v[0].empty() || *end || n < 0 || n > 2147483647L) {
+             error = "tiptoe: --stage expects a stage number from 0, got '" + v[0] + "'";
+             return false;
+         }
+         o.stage = static_cast<int32_t>(n);
+         return true;
+     }},
+    {"--help", "", "show this text and exit (also -h)", false,
+     [](HostOptions& o, const auto&, std::string&) { return o.showHelp = true; }},
+    {"--version", "", "show the version and exit", false,
+     [](HostOptions& o, const auto&, std::string&) { return o.showVersion = true; }},
+};
+
+constexpr const char* kEnvironment =
+    "TIPTOE_ASSETS=DIR takes the assets from DIR instead of the installed ones";
+
+size_t ValueCount(const OptionSpec& spec) {
+    if (spec.values.empty()) return 0;
+    return 1 + std::count(spec.values.begin(), spec.values.end(), ' ');
+}
+
+/// Roff text: backslashes doubled, every hyphen a minus sign, no line starting as a request.
+std::string Roff(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '-') out += "\\-";
+        else out += c;
+    }
+    if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out.insert(0, "\\&");
+    return out;
+}
+
 }  // namespace
 
+const std::vector<OptionSpec>& Options() {
+    return kOptions;
+}
+
 std::string HelpText() {
-    return "usage: tiptoe [options]\n"
-           "  (no options)               play in a portrait window\n"
-           "  --headless                 run without a window at 60 frames per second of game "
-           "time\n"
-           "  --seconds S                stop after S seconds\n"
-           "  --data-dir DIR             where save.db lives (default: $XDG_DATA_HOME/tiptoe)\n"
-           "  --scene NAME               start in another scene description (galleries, test "
-           "scenes)\n"
-           "  --input FILE               scripted input, one event a line\n"
-           "  --platform FILE            fix a headless run's clock, zone, culture, installer "
-           "and vibrator (JSON)\n"
-           "  --snapshot S FILE          write the scene tree as JSON at S seconds (repeatable)\n"
-           "  --screenshot S FILE        write a PNG of the frame at S seconds (repeatable)\n"
-           "  --window WxH               window size (default 450x800)\n"
-           "  --show-ad KIND S           request an interstitial or rewarded ad at S seconds\n"
-           "  --autopilot                play the stage by itself and print the outcome as one "
-           "line\n"
-           "  --stage N                  play catalogue row N (stores N as the stage number)\n"
-           "  --help | --version\n"
-           "environment: TIPTOE_ASSETS=DIR takes the assets from DIR instead of the installed "
-           "ones\n";
+    std::string text = "usage: tiptoe [options]\n";
+    auto row = [&](const std::string& left, std::string_view help) {
+        text += "  " + left + std::string(left.size() < 27 ? 27 - left.size() : 1, ' ');
+        text += std::string(help) + "\n";
+    };
+    row("(no options)", "play in a portrait window");
+    for (const OptionSpec& spec : kOptions)
+        row(spec.name + (spec.values.empty() ? "" : " " + spec.values), spec.help);
+    text += "environment: " + std::string(kEnvironment) + "\n";
+    return text;
+}
+
+std::string ManPage(std::string_view version) {
+    std::string page;
+    page += ".TH TIPTOE 6 \"\" \"tiptoe " + Roff(version) + "\" \"Games\"\n";
+    page += ".SH NAME\ntiptoe \\- one\\-finger 3\\-D stealth game: sneak past the guards\n";
+    page += ".SH SYNOPSIS\n.B tiptoe\n[\\fIoptions\\fR]\n";
+    page += ".SH DESCRIPTION\nWithout options, " + Roff("tiptoe") +
+            " plays in a portrait window: drag one finger (or the mouse) to steer past the "
+            "guards, take the treasures and reach the exit.\n"
+            "The options run it headless, script it and record what it does.\n";
+    page += ".SH OPTIONS\n";
+    for (const OptionSpec& spec : kOptions) {
+        page += ".TP\n.B " + Roff(spec.name);
+        if (!spec.values.empty()) page += " \\fI" + Roff(spec.values) + "\\fR";
+        page += "\n" + Roff(spec.help) + "\n";
+    }
+    page += ".SH ENVIRONMENT\n.TP\n.B TIPTOE_ASSETS\n" +
+            Roff(std::string_view(kEnvironment).substr(std::string_view("TIPTOE_ASSETS=").size())) +
+            "\n";
+    page += ".SH FILES\n.TP\n.I $XDG_DATA_HOME/tiptoe/save.db\n" +
+            Roff("the saved game (default ~/.local/share/tiptoe/save.db; see --data-dir)") + "\n";
+    return page;
 }
 
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
     HostOptions o;
-    auto need = [&](size_t i, size_t count) {
-        if (i + count < args.size()) return true;
-        error = "tiptoe: option " + args[i] + " needs " +
-                (count == 1 ? std::string("a value") : std::to_string(count) + " values") +
-                "; see tiptoe --help";
-        return false;
-    };
+    std::vector<const OptionSpec*> seen;
     for (size_t i = 1; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.showHelp = true;
-        } else if (a == "--version") {
-            o.showVersion = true;
-        } else if (a == "--seconds") {
-            if (!need(i, 1)) return std::nullopt;
-            double s = 0;
-            if (!ParseSeconds(args[++i], s)) {
-                error = "tiptoe: --seconds expects a non-negative number of seconds, got '" +
-                        args[i] + "'";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (a == "--data-dir" || a == "--scene" || a == "--input" || a == "--platform") {
-            if (!need(i, 1)) return std::nullopt;
-            const std::string& v = args[++i];
-            if (v.empty()) {
-                error = "tiptoe: " + a + " expects a non-empty value";
-                return std::nullopt;
-            }
-            (a == "--data-dir" ? o.dataDir
-             : a == "--scene"  ? o.scene
-             : a == "--input"  ? o.inputScript
-                               : o.platformFile) = v;
-        } else if (a == "--snapshot" || a == "--screenshot") {
-            if (!need(i, 2)) return std::nullopt;
-            TimedFile t;
-            if (!ParseSeconds(args[i + 1], t.seconds)) {
-                error =
-                    "tiptoe: " + a + " expects SECONDS FILE, got '" + args[i + 1] + "' as seconds";
-                return std::nullopt;
-            }
-            t.file = args[i + 2];
-            i += 2;
-            (a == "--snapshot" ? o.snapshots : o.screenshots).push_back(std::move(t));
-        } else if (a == "--show-ad") {
-            if (!need(i, 2)) return std::nullopt;
-            if ((args[i + 1] != "interstitial" && args[i + 1] != "rewarded") ||
-                !ParseSeconds(args[i + 2], o.showAdAt)) {
-                error = "tiptoe: --show-ad expects interstitial|rewarded SECONDS, got '" +
-                        args[i + 1] + " " + args[i + 2] + "'";
-                return std::nullopt;
-            }
-            o.showAdKind = args[i + 1];
-            i += 2;
-        } else if (a == "--autopilot") {
-            o.autopilot = true;
-        } else if (a == "--stage") {
-            if (!need(i, 1)) return std::nullopt;
-            const std::string& v = args[++i];
-            char* end = nullptr;
-            const long n = std::strtol(v.c_str(), &end, 10);
-            if (v.empty() || *end || n < 0 || n > 2147483647L) {
-                error = "tiptoe: --stage expects a stage number from 0, got '" + v + "'";
-                return std::nullopt;
-            }
-            o.stage = static_cast<int32_t>(n);
-        } else if (a == "--window") {
-            if (!need(i, 1)) return std::nullopt;
-            if (!ParseSize(args[++i], o.windowWidth, o.windowHeight)) {
-                error = "tiptoe: --window expects WIDTHxHEIGHT between 64 and 16384, got '" +
-                        args[i] + "'";
-                return std::nullopt;
-            }
-        } else {
-            error = "tiptoe: unknown option '" + a + "'; see tiptoe --help";
+        const std::string name = args[i] == "-h" ? "--help" : args[i];
+        const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
+                                       [&](const OptionSpec& s) { return s.name == name; });
+        if (spec == kOptions.end()) {
+            error = "tiptoe: unknown option '" + args[i] + "'; see tiptoe --help";
             return std::nullopt;
         }
+        const size_t count = ValueCount(*spec);
+        if (i + count >= args.size()) {
+            error = "tiptoe: option " + args[i] + " needs " +
+                    (count == 1 ? std::string("a value") : std::to_string(count) + " values") +
+                    "; see tiptoe --help";
+            return std::nullopt;
+        }
+        // A second value for a one-value option would silently win: refuse it.
+        if (count > 0 && !spec->repeatable &&
+            std::find(seen.begin(), seen.end(), &*spec) != seen.end()) {
+            error = "tiptoe: " + spec->name + " is given more than once; give it once";
+            return std::nullopt;
+        }
+        seen.push_back(&*spec);
+        const std::vector<std::string> values(args.begin() + i + 1, args.begin() + i + 1 + count);
+        if (!spec->apply(o, values, error)) return std::nullopt;
+        i += count;
     }
     return o;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tiptoe {
@@ -32,10 +33,24 @@ struct HostOptions {
     bool showVersion = false;
 };
 
+/// One command-line option. The table of them is the parser, --help and the manual page.
+struct OptionSpec {
+    std::string name;    ///< "--seconds"
+    std::string values;  ///< the values it takes, one word each ("S FILE"); "" for a switch
+    std::string help;    ///< one line
+    bool repeatable = false;  ///< may be given more than once (each adds one)
+    /// Applies the option's values; false with `error` set to one line.
+    bool (*apply)(HostOptions& options, const std::vector<std::string>& values,
+                  std::string& error) = nullptr;
+};
+const std::vector<OptionSpec>& Options();
+
 /// Parses argv. On a bad command line returns nullopt and sets `error` to one line.
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error);
 std::string HelpText();
+/// The manual page, tiptoe(6), in roff.
+std::string ManPage(std::string_view version);
 /// The data directory the options name, or the platform default.
 std::string ResolveDataDir(const HostOptions& options);
 

@@ -13,9 +13,9 @@ namespace tiptoe {
 
 /// Runs before the command line is read.
 void PrepareFamily();
-/// The save store in `file`: the SQLite file itself on desktop; in the browser the same file,
-/// persisted in IndexedDB, or memory when another tab of the game holds it.
-std::unique_ptr<engine::KeyValueStore> OpenSaveStore(const std::filesystem::path& file);
+/// The save store in `file` for an instance that holds the data directory: the SQLite file
+/// itself on desktop; in the browser the same file, copied into IndexedDB after each save.
+std::unique_ptr<engine::KeyValueStore> OpenStoreFile(const std::filesystem::path& file);
 /// The system services, vibrator and sound device of a played (not headless) run.
 void InstallPlayingBackends();
 

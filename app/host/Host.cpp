@@ -1,6 +1,5 @@
 #include "app/host/Host.h"
 
-#include "app/host/Family.h"
 #include "app/host/HostLoop.h"
 
 #include <algorithm>
@@ -12,13 +11,16 @@
 #include <memory>
 #include <optional>
 #include <sstream>
+#include <variant>
 
 #include "app/host/CommandLine.h"
+#include "app/host/Family.h"
 #include "app/host/InputScript.h"
-#include "common/ads/AdServices.h"
-#include "common/settings/SaveKeys.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
+#include "app/host/autopilot/Autopilot.h"
+#include "common/ads/AdServices.h"
+#include "common/settings/SaveKeys.h"
 #include "engine/assets/AssetFile.h"
 #include "engine/assets/AssetRoot.h"
 #include "engine/assets/AssetStore.h"
@@ -29,13 +31,14 @@
 #include "engine/core/Runtime.h"
 #include "engine/platform/Display.h"
 #include "engine/platform/HeadlessSystemServices.h"
+#include "engine/platform/InstanceLock.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/PlatformRecord.h"
+#include "engine/platform/SqliteKeyValueStore.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
 #include "engine/ui/UIAutomation.h"
 #include "engine/web/HtmlWebView.h"
-#include "app/host/autopilot/Autopilot.h"
 
 namespace tiptoe {
 namespace {
@@ -50,14 +53,6 @@ double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-/// Reads a whole file; a folder, a device or an unreadable file is false with `why` set.
-bool ReadFile(const std::string& path, std::string& text, std::string* why = nullptr) {
-    std::string reason;
-    const bool ok = engine::ReadWholeFile(path, text, reason);
-    if (why) *why = reason;
-    return ok;
-}
-
 /// Seconds a headless run lasts without --seconds: until the last scripted moment, plus one.
 double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEvent>& script) {
     double last = 0.0;
@@ -68,117 +63,140 @@ double DefaultHeadlessSeconds(const HostOptions& o, const std::vector<ScriptEven
     return last > 0.0 ? last + 1.0 : 10.0;
 }
 
-}  // namespace
-
-int RunHost(const std::vector<std::string>& args) {
-    PrepareFamily();
-    std::string error;
-    const std::optional<HostOptions> parsed = ParseCommandLine(args, error);
-    if (!parsed) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+// Opens save.db for this run, unless another instance uses the same data directory: then this
+// one starts from the file's values in memory, saves nothing and says so.
+void OpenSaveStore(const std::filesystem::path& dataDir) {
+    // Held until the process ends, however it ends (the system drops it then).
+    static std::unique_ptr<engine::InstanceLock> s_instanceLock;
+    engine::InstanceLock::Outcome outcome = engine::InstanceLock::Outcome::Unavailable;
+    std::string why;
+    s_instanceLock = engine::InstanceLock::Acquire(dataDir, outcome, why);
+    const std::filesystem::path file = dataDir / "save.db";
+    if (outcome == engine::InstanceLock::Outcome::HeldElsewhere) {
+        engine::Log::Line("tiptoe: another instance is using the data directory '",
+                          dataDir.string(),
+                          "'; this one keeps its settings in memory and saves nothing");
+        engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::OpenCopy(file));
+        return;
     }
-    const HostOptions& o = *parsed;
+    if (outcome == engine::InstanceLock::Outcome::Unavailable)
+        engine::Log::Line("tiptoe: cannot lock the data directory '", dataDir.string(), "' (", why,
+                          "); a second instance would not be noticed");
+    engine::KeyValueStore::SetCurrent(OpenStoreFile(file));
+}
+
+/// What the command line asks for, read and checked before anything starts.
+struct HostRequest {
+    HostOptions options;
+    std::vector<ScriptEvent> script;
+    std::optional<PlatformSettings> platform;
+};
+
+/// A run that ends before it starts, with its exit status (0 for --help and --version).
+struct EarlyExit {
+    int status;
+};
+
+/// Prints `line` to standard error and ends the run with `status`.
+EarlyExit Refuse(int status, const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return {status};
+}
+
+/// Reads a file the command line names, for `what` ("input script", "platform file").
+std::optional<std::string> ReadNamedFile(const std::string& path, const char* what,
+                                         std::string& error) {
+    // A folder, a device or an unreadable file says why.
+    std::string text, why;
+    if (engine::ReadWholeFile(path, text, why)) return text;
+    error = std::string("tiptoe: cannot read ") + what + " '" + path + "' (" + why + ")";
+    return std::nullopt;
+}
+
+/// Step 1: the command line, the asset root, the input script and the platform file, and every
+/// request the run could not meet, all refused before anything starts.
+std::variant<HostRequest, EarlyExit> ParseRequest(const std::vector<std::string>& args) {
+    std::string error;
+    std::optional<HostOptions> parsed = ParseCommandLine(args, error);
+    if (!parsed) return Refuse(2, error);
+    HostRequest r{std::move(*parsed), {}, std::nullopt};
+    const HostOptions& o = r.options;
     if (o.showHelp) {
         std::fputs(HelpText().c_str(), stdout);
-        return 0;
+        return EarlyExit{0};
     }
     if (o.showVersion) {
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
-        return 0;
+        return EarlyExit{0};
     }
     // Installed, the assets are beside the executable; in a build tree, the source tree's.
     if (const auto root =
             engine::LocateAssetRoot(engine::RunningExecutable(args.empty() ? "" : args[0]), error))
         engine::AssetStore::SetRoot(*root);
-    else {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
-    }
+    else
+        return Refuse(1, error);
 
-    std::vector<ScriptEvent> script;
     if (!o.inputScript.empty()) {
-        std::string text;
-        std::string why;
-        if (!ReadFile(o.inputScript, text, &why)) {
-            std::fprintf(stderr, "tiptoe: cannot read input script '%s' (%s)\n",
-                         o.inputScript.c_str(), why.c_str());
-            return 2;
-        }
-        auto events = ParseInputScript(text, o.inputScript, error);
-        if (!events) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
-        script = std::move(*events);
+        const auto text = ReadNamedFile(o.inputScript, "input script", error);
+        if (!text) return Refuse(2, error);
+        auto events = ParseInputScript(*text, o.inputScript, error);
+        if (!events) return Refuse(2, error);
+        r.script = std::move(*events);
     }
+    if (o.autopilot && !o.inputScript.empty())
+        return Refuse(2, "tiptoe: --autopilot plays by itself; drop --input");
 
-    if (o.autopilot && !o.inputScript.empty()) {
-        std::fprintf(stderr, "tiptoe: --autopilot plays by itself; drop --input\n");
-        return 2;
-    }
-
-    std::optional<PlatformSettings> platform;
     if (!o.platformFile.empty()) {
-        if (!o.headless) {
-            std::fprintf(stderr, "tiptoe: --platform fixes the device of a headless run; add "
-                                 "--headless\n");
-            return 2;
-        }
-        std::string text, why;
-        if (!ReadFile(o.platformFile, text, &why)) {
-            std::fprintf(stderr, "tiptoe: cannot read platform file '%s' (%s)\n",
-                         o.platformFile.c_str(), why.c_str());
-            return 2;
-        }
-        platform = ParsePlatformFile(text, o.platformFile, error);
-        if (!platform) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            return 2;
-        }
+        if (!o.headless)
+            return Refuse(2, "tiptoe: --platform fixes the device of a headless run; add "
+                             "--headless");
+        const auto text = ReadNamedFile(o.platformFile, "platform file", error);
+        if (!text) return Refuse(2, error);
+        r.platform = ParsePlatformFile(*text, o.platformFile, error);
+        if (!r.platform) return Refuse(2, error);
     }
 
     // A request the run ends before meeting is a mistake on the command line, and a window
     // without a display would run unseen for ever: both are said now, before anything starts.
     if (const std::string unmet =
-            UnmetRequest(o, script, RunEnd(o, DefaultHeadlessSeconds(o, script)));
-        !unmet.empty()) {
-        std::fprintf(stderr, "%s\n", unmet.c_str());
-        return 2;
-    }
-    if (const std::string none = o.headless ? "" : NoDisplayBeforeStart(); !none.empty()) {
-        std::fprintf(stderr, "%s\n", none.c_str());
-        return 1;
-    }
+            UnmetRequest(o, r.script, RunEnd(o, DefaultHeadlessSeconds(o, r.script)));
+        !unmet.empty())
+        return Refuse(2, unmet);
+    if (const std::string none = o.headless ? "" : NoDisplayBeforeStart(); !none.empty())
+        return Refuse(1, none);
+    return r;
+}
 
-    // The save store: a damaged store is moved aside and the game starts on defaults; one that
-    // cannot be opened otherwise runs in memory (the store itself says so in the log).
+/// Step 2: the save store, the device's services (the desktop's when playing, recorded fakes
+/// headless, so that headless runs are repeatable), the window, the component types, the
+/// runtime, the ad services and the first scene; the run's loop, ready for its first frame.
+std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r) {
+    const HostOptions& o = r.options;
+    // A damaged store is moved aside and the game starts on defaults; one that cannot be opened
+    // otherwise runs in memory (the store itself says so in the log), and so does the store of
+    // a second instance on the same data directory.
     const std::filesystem::path dataDir = ResolveDataDir(o);
-    engine::KeyValueStore::SetCurrent(OpenSaveStore(dataDir / "save.db"));
+    OpenSaveStore(dataDir);
     if (o.stage) engine::KeyValueStore::Current().SetInt(SaveKeys::kStageNo, *o.stage);
 
-    // Backends: a window when playing; headless runs draw only when a screenshot is asked for,
-    // on SDL's offscreen driver. Clock, clipboard, rumble and sound are the desktop's when playing
-    // and recorded fakes headless, so that headless runs are repeatable.
+    // A window when playing; headless runs draw only when a screenshot is asked for, on SDL's
+    // offscreen driver.
     auto window = std::make_unique<engine::SdlWindow>();
     const bool wantsWindow = !o.headless || !o.screenshots.empty();
     if (!o.headless) InstallPlayingBackends();
-    if (platform) ApplyPlatformSettings(*platform);
+    if (r.platform) ApplyPlatformSettings(*r.platform);
     engine::PlatformRecord::Clear();  // snapshots list what this run's platform did
     engine::Display::SetScreenSize(720, 1280);
     if (wantsWindow) {
         const int w = o.headless ? 720 : o.windowWidth;
         const int h = o.headless ? 1280 : o.windowHeight;
-        if (!window->Create(w, h, o.headless)) {
-            std::fprintf(stderr, "tiptoe: cannot open %s; see the line above%s\n",
-                         o.headless ? "an offscreen frame for screenshots" : "a window",
-                         o.headless ? "" : " (tiptoe --headless runs without one)");
-            return 1;
-        }
-        if (const std::string none = o.headless ? "" : NoDisplayAfterStart(); !none.empty()) {
-            std::fprintf(stderr, "%s\n", none.c_str());
-            return 1;
-        }
+        if (!window->Create(w, h, o.headless))
+            return Refuse(1, std::string("tiptoe: cannot open ") +
+                                 (o.headless ? "an offscreen frame for screenshots" : "a window") +
+                                 "; see the line above" +
+                                 (o.headless ? "" : " (tiptoe --headless runs without one)"));
+        if (const std::string none = o.headless ? "" : NoDisplayAfterStart(); !none.empty())
+            return Refuse(1, none);
         // Pages are fetched and drawn where frames are drawn; other headless runs only record
         // the pages asked for, and touch no network.
         engine::WebView::SetFactory([] { return std::make_unique<engine::HtmlWebView>(); });
@@ -189,16 +207,25 @@ int RunHost(const std::vector<std::string>& args) {
     InstallAdServices({!o.headless, dataDir, false, o.showAdKind, o.showAdAt});
 
     const std::string scene = o.scene.empty() ? kFirstScene : o.scene;
-    if (!runtime->LoadSceneNow(scene)) {
-        std::fprintf(stderr, "tiptoe: cannot start scene '%s'; see the line above\n",
-                     scene.c_str());
-        return 1;
-    }
+    if (!runtime->LoadSceneNow(scene))
+        return Refuse(1, "tiptoe: cannot start scene '" + scene + "'; see the line above");
 
-    const double seconds = o.seconds.value_or(DefaultHeadlessSeconds(o, script));
-    auto loop = std::make_unique<HostLoop>(o, std::move(platform), std::move(window),
-                                           std::move(runtime), std::move(script), seconds);
-    return DriveFrames(std::move(loop));
+    const double seconds = o.seconds.value_or(DefaultHeadlessSeconds(o, r.script));
+    return std::make_unique<HostLoop>(std::move(r.options), std::move(r.platform),
+                                      std::move(window), std::move(runtime), std::move(r.script),
+                                      seconds);
+}
+
+}  // namespace
+
+int RunHost(const std::vector<std::string>& args) {
+    PrepareFamily();
+    auto request = ParseRequest(args);
+    if (auto* exit = std::get_if<EarlyExit>(&request)) return exit->status;
+    auto loop = InstallBackends(std::move(std::get<HostRequest>(request)));
+    if (auto* exit = std::get_if<EarlyExit>(&loop)) return exit->status;
+    // Steps 3 and 4: the frames until the run ends, then its finish (HostLoop::Finish).
+    return DriveFrames(std::move(std::get<std::unique_ptr<HostLoop>>(loop)));
 }
 
 HostLoop::HostLoop(HostOptions options, std::optional<PlatformSettings> platformSettings,
@@ -227,10 +254,12 @@ bool HostLoop::Step() {
     engine::Input::BeginFrame();
     if (window->isOpen() && !window->PumpEvents()) return false;  // the player closed the window
     // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
-    // runtime caps a long stall, so a minimised window does not fast-forward the game).
+    // runtime caps a long stall, so a minimised window does not fast-forward the game). The
+    // step is capped here as the runtime will cap it: scripted input is due by the time the
+    // frame really reaches, not by a stall's length.
     double step = kHeadlessStep;
     if (!o.headless) {
-        step = Since(lastFrame);
+        step = std::min<double>(Since(lastFrame), runtime->time().maximumDeltaTime);
         lastFrame = std::chrono::steady_clock::now();
     }
     const double frameEnd = runtime->time().unscaledTime + step;
@@ -244,11 +273,12 @@ bool HostLoop::Step() {
     if (autopilot) autopilot->BeforeFrame(frameEnd);
     if (window->isOpen()) window->BeginFrame();
     runtime->RunFrame(static_cast<float>(step));
+    ++frames;
     if (window->isOpen()) window->EndFrame();
     // A fixed clock moves on with the run's own time, so runs stay repeatable.
     if (platform && platform->now)
-        if (auto* fixed = dynamic_cast<engine::HeadlessSystemServices*>(
-                &engine::SystemServices::Current()))
+        if (auto* fixed =
+                dynamic_cast<engine::HeadlessSystemServices*>(&engine::SystemServices::Current()))
             fixed->AdvanceNow(std::chrono::duration_cast<std::chrono::system_clock::duration>(
                 std::chrono::duration<double>(step)));
     const double now = runtime->time().unscaledTime;
@@ -256,23 +286,30 @@ bool HostLoop::Step() {
         return engine::WriteSnapshot(f, {{"platform", engine::PlatformRecord::All()}});
     };
     if (!snapshots.Fire(now, writeSnapshot)) status = 1;
-    if (!screenshots.Fire(
-            now, [&](const std::string& f) { return engine::SaveScreenshot(*window, f); }))
+    if (!screenshots.Fire(now,
+                          [&](const std::string& f) { return engine::SaveScreenshot(*window, f); }))
         status = 1;
     if (window->isOpen()) window->Present();
     // The outcome is printed once; the run goes on only for the snapshots still asked for.
     if (autopilot && autopilot->report()) {
-        const bool pending =
-            std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
-                snapshots.done.end() ||
-            std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
-                screenshots.done.end();
+        const bool pending = std::find(snapshots.done.begin(), snapshots.done.end(), false) !=
+                                 snapshots.done.end() ||
+                             std::find(screenshots.done.begin(), screenshots.done.end(), false) !=
+                                 screenshots.done.end();
         if (!pending) return false;
     }
     return true;
 }
 
 int HostLoop::Finish() {
+    // A headless run that writes nothing would end in silence: say what it ran.
+    const bool askedForNothing = o.snapshots.empty() && o.screenshots.empty() &&
+                                 o.inputScript.empty() && !o.autopilot && o.showAdKind.empty();
+    if (o.headless && askedForNothing) {
+        std::printf("tiptoe: ran %d frames, %.2f s of game time, headless\n", frames,
+                    runtime->time().unscaledTime);
+        std::fflush(stdout);
+    }
     if (autopilot) {
         if (!autopilot->report()) {  // the run's time ran out first
             AutopilotReport late;

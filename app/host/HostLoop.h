@@ -64,6 +64,7 @@ private:
     std::optional<Autopilot> autopilot;
     std::optional<double> limit;
     std::chrono::steady_clock::time_point lastFrame;
+    int frames = 0;
     int status = 0;
 };
 

@@ -52,6 +52,118 @@ std::string QuoteForMessage(std::string_view text, size_t maxBytes) {
     return out;
 }
 
+namespace {
+
+/// One line being read: its words (the time, the verb, the rest), the event it makes and the
+/// script so far (a drag adds the events before its own).
+struct VerbLine {
+    const std::vector<std::string>& w;
+    const std::string& text;
+    ScriptEvent& e;
+    std::vector<ScriptEvent>& events;
+    double& lastTime;
+
+    /// Words `at` and `at + 1` as the event's position, when they are all that is left.
+    bool Position(size_t at) {
+        double x = 0, y = 0;
+        if (w.size() != at + 2 || !Number(w[at], x) || !Number(w[at + 1], y)) return false;
+        e.position = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    }
+};
+
+/// Reads a verb's words into the line's event; "" when they parse, else what was expected.
+using VerbReader = std::string (*)(VerbLine& l);
+
+std::string ReadPointer(VerbLine& l, ScriptEvent::Kind kind, const char* verb) {
+    l.e.kind = kind;
+    return l.Position(2) ? "" : std::string("expected '") + verb + " X Y'";
+}
+
+std::string ReadKey(VerbLine& l, ScriptEvent::Kind kind, const char* verb) {
+    l.e.kind = kind;
+    auto key = l.w.size() == 3 ? engine::KeyFromName(l.w[2]) : std::nullopt;
+    if (!key)
+        return std::string("expected '") + verb +
+               " NAME' with a known key name (Escape, Return, Space, A…)";
+    l.e.key = *key;
+    return "";
+}
+
+std::string ReadTap(VerbLine& l) {
+    const auto& w = l.w;
+    if (w.size() >= 3 && w[2].size() > 1 && w[2][0] == '@') {
+        // Object names may hold spaces ("Sound Toggle"): the name is the rest of the line.
+        l.e.kind = ScriptEvent::Kind::TapObject;
+        l.e.objectName = l.text.substr(l.text.find('@') + 1);
+        l.e.objectName.erase(l.e.objectName.find_last_not_of(" \t") + 1);
+        return l.e.objectName.size() > 200 ? "expected an object name of at most 200 bytes" : "";
+    }
+    l.e.kind = ScriptEvent::Kind::Tap;
+    return l.Position(2) ? "" : "expected 'tap X Y' or 'tap @Name'";
+}
+
+std::string ReadDrag(VerbLine& l) {
+    const auto& w = l.w;
+    ScriptEvent& e = l.e;
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0, length = 0;
+    if (w.size() != 7 || !Number(w[2], x1) || !Number(w[3], y1) || !Number(w[4], x2) ||
+        !Number(w[5], y2) || !Number(w[6], length) || !(length > 0.0 && length <= 60.0))
+        return "expected 'drag X1 Y1 X2 Y2 SECONDS' with 0 < SECONDS <= 60";
+    if (e.seconds + length > kMaxScriptSeconds)
+        return "expected a drag that ends by " + std::to_string(int(kMaxScriptSeconds)) +
+               " seconds";
+    // Down, a move every 1/60 s along the line, up at the end point.
+    const engine::Vec2 from(static_cast<float>(x1), static_cast<float>(y1));
+    const engine::Vec2 to(static_cast<float>(x2), static_cast<float>(y2));
+    const int steps = std::max(1, static_cast<int>(std::ceil(length * 60.0 - 1e-9)));
+    e.kind = ScriptEvent::Kind::Down;
+    e.position = from;
+    l.events.push_back(e);
+    for (int k = 1; k <= steps; ++k) {
+        const double f = static_cast<double>(k) / steps;
+        ScriptEvent move = e;
+        move.kind = ScriptEvent::Kind::Move;
+        move.seconds = e.seconds + length * f;
+        move.position = from + (to - from) * static_cast<float>(f);
+        l.events.push_back(move);
+    }
+    e.kind = ScriptEvent::Kind::Up;
+    e.seconds += length;
+    e.position = to;
+    l.lastTime = e.seconds;
+    return "";
+}
+
+struct Verb {
+    const char* name;
+    VerbReader read;
+};
+
+// Every verb of the script, in the order the unknown-verb message lists them.
+constexpr Verb kVerbs[] = {
+    {"down", [](VerbLine& l) { return ReadPointer(l, ScriptEvent::Kind::Down, "down"); }},
+    {"move", [](VerbLine& l) { return ReadPointer(l, ScriptEvent::Kind::Move, "move"); }},
+    {"up",
+     [](VerbLine& l) {
+         l.e.kind = ScriptEvent::Kind::Up;
+         return std::string(l.w.size() == 2 ? "" : "expected 'up' with no position");
+     }},
+    {"tap", &ReadTap},
+    {"key", [](VerbLine& l) { return ReadKey(l, ScriptEvent::Kind::Key, "key"); }},
+    {"keydown", [](VerbLine& l) { return ReadKey(l, ScriptEvent::Kind::KeyDown, "keydown"); }},
+    {"keyup", [](VerbLine& l) { return ReadKey(l, ScriptEvent::Kind::KeyUp, "keyup"); }},
+    {"drag", &ReadDrag},
+};
+
+std::string VerbList() {
+    std::string list;
+    for (const Verb& v : kVerbs) list += (list.empty() ? "" : ", ") + std::string(v.name);
+    return list;
+}
+
+}  // namespace
+
 std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text,
                                                          const std::string& fileName,
                                                          std::string& error) {
@@ -82,71 +194,12 @@ std::optional<std::vector<ScriptEvent>> ParseInputScript(const std::string& text
                         " seconds");
         if (e.seconds < lastTime) return fail("times must not go backwards");
         lastTime = e.seconds;
-        const std::string& verb = w[1];
-        auto position = [&](size_t at) {
-            double x = 0, y = 0;
-            if (w.size() != at + 2 || !Number(w[at], x) || !Number(w[at + 1], y)) return false;
-            e.position = {static_cast<float>(x), static_cast<float>(y)};
-            return true;
-        };
-        if (verb == "down" || verb == "move") {
-            e.kind = verb == "down" ? ScriptEvent::Kind::Down : ScriptEvent::Kind::Move;
-            if (!position(2)) return fail("expected '" + verb + " X Y'");
-        } else if (verb == "up") {
-            e.kind = ScriptEvent::Kind::Up;
-            if (w.size() != 2) return fail("expected 'up' with no position");
-        } else if (verb == "tap") {
-            if (w.size() >= 3 && w[2].size() > 1 && w[2][0] == '@') {
-                // Object names may hold spaces ("Sound Toggle"): the name is the rest of the line.
-                e.kind = ScriptEvent::Kind::TapObject;
-                e.objectName = line.substr(line.find('@') + 1);
-                e.objectName.erase(e.objectName.find_last_not_of(" \t") + 1);
-                if (e.objectName.size() > 200)
-                    return fail("expected an object name of at most 200 bytes");
-            } else {
-                e.kind = ScriptEvent::Kind::Tap;
-                if (!position(2)) return fail("expected 'tap X Y' or 'tap @Name'");
-            }
-        } else if (verb == "key" || verb == "keydown" || verb == "keyup") {
-            e.kind = verb == "key"       ? ScriptEvent::Kind::Key
-                     : verb == "keydown" ? ScriptEvent::Kind::KeyDown
-                                         : ScriptEvent::Kind::KeyUp;
-            auto key = w.size() == 3 ? engine::KeyFromName(w[2]) : std::nullopt;
-            if (!key)
-                return fail("expected '" + verb +
-                            " NAME' with a known key name (Escape, Return, Space, A…)");
-            e.key = *key;
-        } else if (verb == "drag") {
-            double x1 = 0, y1 = 0, x2 = 0, y2 = 0, length = 0;
-            if (w.size() != 7 || !Number(w[2], x1) || !Number(w[3], y1) || !Number(w[4], x2) ||
-                !Number(w[5], y2) || !Number(w[6], length) || !(length > 0.0 && length <= 60.0))
-                return fail("expected 'drag X1 Y1 X2 Y2 SECONDS' with 0 < SECONDS <= 60");
-            if (e.seconds + length > kMaxScriptSeconds)
-                return fail("expected a drag that ends by " +
-                            std::to_string(int(kMaxScriptSeconds)) + " seconds");
-            // Down, a move every 1/60 s along the line, up at the end point.
-            const engine::Vec2 from(static_cast<float>(x1), static_cast<float>(y1));
-            const engine::Vec2 to(static_cast<float>(x2), static_cast<float>(y2));
-            const int steps = std::max(1, static_cast<int>(std::ceil(length * 60.0 - 1e-9)));
-            e.kind = ScriptEvent::Kind::Down;
-            e.position = from;
-            events.push_back(e);
-            for (int k = 1; k <= steps; ++k) {
-                const double f = static_cast<double>(k) / steps;
-                ScriptEvent move = e;
-                move.kind = ScriptEvent::Kind::Move;
-                move.seconds = e.seconds + length * f;
-                move.position = from + (to - from) * static_cast<float>(f);
-                events.push_back(move);
-            }
-            e.kind = ScriptEvent::Kind::Up;
-            e.seconds += length;
-            e.position = to;
-            lastTime = e.seconds;
-        } else {
-            return fail("unknown event '" + QuoteForMessage(verb, 20) +
-                        "' (down, move, up, tap, key, keydown, keyup, drag)");
-        }
+        const auto verb = std::find_if(std::begin(kVerbs), std::end(kVerbs),
+                                       [&](const Verb& v) { return w[1] == v.name; });
+        if (verb == std::end(kVerbs))
+            return fail("unknown event '" + QuoteForMessage(w[1], 20) + "' (" + VerbList() + ")");
+        VerbLine l{w, line, e, events, lastTime};
+        if (const std::string expected = verb->read(l); !expected.empty()) return fail(expected);
         events.push_back(std::move(e));
     }
     return events;

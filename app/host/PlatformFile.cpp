@@ -28,6 +28,26 @@ bool Expect(const std::string& text, std::size_t& at, char c) {
     return true;
 }
 
+// A BCP 47 tag's shape ("ja", "pt-BR", "zh-Hant-TW"): letters first, then subtags of letters
+// and digits. Whether the language is one the game has texts for is the game's business.
+bool IsLanguageTag(const std::string& tag) {
+    if (tag.empty() || tag.size() > 35) return false;
+    std::size_t at = 0, run = 0;
+    bool first = true;
+    for (; at <= tag.size(); ++at) {
+        if (at == tag.size() || tag[at] == '-' || tag[at] == '_') {
+            if (run == 0 || run > 8 || (first && run < 2)) return false;
+            first = false;
+            run = 0;
+            continue;
+        }
+        const unsigned char c = static_cast<unsigned char>(tag[at]);
+        if (!(first ? std::isalpha(c) : std::isalnum(c))) return false;
+        ++run;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<std::chrono::system_clock::time_point> ParseInstant(const std::string& text) {
@@ -112,6 +132,10 @@ std::optional<PlatformSettings> ParsePlatformFile(const std::string& text,
             if (!value.is_string() || !engine::CultureForName(value.get<std::string>()))
                 return fail("\"culture\" expects a culture tag such as \"de-DE\" or \"ja-JP\"");
             s.culture = value.get<std::string>();
+        } else if (key == "language") {
+            if (!value.is_string() || !IsLanguageTag(value.get<std::string>()))
+                return fail("\"language\" expects a language tag such as \"ja-JP\" or \"de\"");
+            s.language = value.get<std::string>();
         } else if (key == "installerName") {
             if (!value.is_string()) return fail("\"installerName\" expects a string");
             s.installerName = value.get<std::string>();
@@ -120,7 +144,7 @@ std::optional<PlatformSettings> ParsePlatformFile(const std::string& text,
             s.canVibrate = value.get<bool>();
         } else {
             return fail("unknown key \"" + key.substr(0, 64) +
-                        "\" (now, timeZone, culture, installerName, canVibrate)");
+                        "\" (now, timeZone, culture, language, installerName, canVibrate)");
         }
     }
     return s;
@@ -138,6 +162,7 @@ void ApplyPlatformSettings(const PlatformSettings& settings) {
     if (settings.culture)
         if (auto culture = engine::CultureForName(*settings.culture))
             services->SetCulture(std::move(*culture));
+    if (settings.language) services->SetLanguageTag(*settings.language);
     if (settings.installerName) services->SetInstallerName(*settings.installerName);
     engine::SystemServices::SetCurrent(std::move(services));
     engine::Vibrator::SetCurrent(

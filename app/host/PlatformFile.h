@@ -8,6 +8,7 @@
 //                                       "+09:00" may replace the Z
 //     "timeZone": "Asia/Tokyo",         an IANA zone name, or minutes east of UTC (540)
 //     "culture": "de-DE",               a BCP 47 tag: separators, date and time patterns
+//     "language": "ja-JP",              a BCP 47 tag: the system language (en-US otherwise)
 //     "installerName": "dev-store",     what the installer-name query answers
 //     "canVibrate": false               whether the device has a vibration motor
 //   }
@@ -27,6 +28,7 @@ struct PlatformSettings {
     std::optional<std::string> timeZone;  ///< IANA name; see zoneOffsetMinutes for a number
     std::optional<int32_t> zoneOffsetMinutes;
     std::optional<std::string> culture;  ///< a tag CultureForName knows (checked when parsed)
+    std::optional<std::string> language;  ///< a well-formed BCP 47 tag, known or not
     std::optional<std::string> installerName;
     std::optional<bool> canVibrate;
 };

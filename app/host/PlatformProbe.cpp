@@ -1,7 +1,7 @@
 #include "app/host/PlatformProbe.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/CultureFormat.h"

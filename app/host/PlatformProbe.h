@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Text.h"
 
 namespace tiptoe {

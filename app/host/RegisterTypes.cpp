@@ -6,6 +6,7 @@
 #include "common/settings/FirstRunTypes.h"
 #include "common/ui/CommonUITypes.h"
 #include "engine/anim/AnimTypes.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/nav/NavTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -23,6 +24,7 @@
 namespace tiptoe {
 
 void RegisterAllTypes() {
+    engine::InstallSceneBuilder();
     // One call per module; each lists its own component classes.
     engine::RegisterPhysicsTypes();
     engine::RegisterNavTypes();

@@ -3,7 +3,7 @@
 #include "common/ads/LumoCommonAdTester.h"
 #include "engine/ads/AdsTypes.h"
 #include "engine/ads/HouseAdMediationSdk.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/AdMediationSdk.h"

@@ -2,9 +2,9 @@
 
 #include "common/ads/LumoCommonDefine.h"
 #include "common/settings/CommonSettingsSaveData.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 
 void LumoCommonAdTester::Request(const std::string& kind) {

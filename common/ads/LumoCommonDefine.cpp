@@ -22,6 +22,19 @@ constexpr bool kIosBuild = true;
 constexpr bool kIosBuild = false;
 #endif
 
+/// An event sent once per installation: once the client has kept it, `flag` and its key record
+/// that it was sent.
+engine::TrackOptions OncePerInstall(bool& flag, std::string_view key) {
+    engine::TrackOptions options;
+    options.oncePerInstall = true;
+    options.onKept = [&flag, key] {
+        flag = true;
+        CommonSettingsSaveData::WriteBool(key, true);
+        CommonSettingsSaveData::Flush();
+    };
+    return options;
+}
+
 /// The 1 s identifier read after an opted-in start. Runs on real time and is bound to no object,
 /// so neither a paused game nor a reload of "MainGame" stops it.
 void ReadAdvertisingId() {
@@ -156,12 +169,14 @@ void LumoCommonDefine::InitAdvSDK() {
         attribution.TrackEvent(m_launch);
         Log::Line("Attribution event: launch");
         // 9. Once per installation.
+        //    The flag is set once the event is kept for good, not when it is handed over: a
+        //    client that cannot keep it yet leaves the flag unset, and the next start tries
+        //    again under the same event id.
         if (!CommonSettingsSaveData::s_isCreateUserId) {
-            attribution.TrackEvent(m_createUserId);
+            attribution.TrackEvent(m_createUserId,
+                                   OncePerInstall(CommonSettingsSaveData::s_isCreateUserId,
+                                                  SaveKeys::kIsCreateUserId));
             Log::Line("Attribution event: user creation");
-            CommonSettingsSaveData::s_isCreateUserId = true;
-            CommonSettingsSaveData::WriteBool(SaveKeys::kIsCreateUserId, true);
-            CommonSettingsSaveData::Flush();
         }
         // 10.
         engine::Tween::DelayedCall(
@@ -176,11 +191,11 @@ void LumoCommonDefine::InitAdvSDK() {
 void LumoCommonDefine::AdjustTutorialComp() {
     if (!IsApproval() || CommonSettingsSaveData::s_advertisingStatus != AdvertisingStatus::OptIn)
         return;
-    engine::AttributionSdk::Current().TrackEvent(m_tutorialComp);
+    // As with the user creation, the flag waits until the event is kept.
+    engine::AttributionSdk::Current().TrackEvent(
+        m_tutorialComp,
+        OncePerInstall(CommonSettingsSaveData::s_isTutorialComp, SaveKeys::kIsTutorialComp));
     engine::Log::Line("Attribution event: tutorial completion");
-    CommonSettingsSaveData::s_isTutorialComp = true;
-    CommonSettingsSaveData::WriteBool(SaveKeys::kIsTutorialComp, true);
-    CommonSettingsSaveData::Flush();
 }
 
 void LumoCommonDefine::AdReward() {

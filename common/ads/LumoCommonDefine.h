@@ -15,8 +15,8 @@
 // The asset itself holds plain authored records. The process-wide instance is a copy of it that
 // also owns what an asset cannot hold: the ad mediation driver (m_max, created with the instance,
 // never destroyed) and the app secret, which is a setting of the user's configuration directory
-// (SdkSecrets.h), never authored. Instance, driver and isAdvInit live for the process, across
-// every reload of "MainGame".
+// (engine/platform/SdkSettings.h), never authored. Instance, driver and isAdvInit live for the
+// process, across every reload of "MainGame".
 //
 // Main thread only.
 #include <array>
@@ -25,7 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 class LumoCommonInitAdvMax;
 

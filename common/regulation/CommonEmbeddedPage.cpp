@@ -1,5 +1,6 @@
 #include "common/regulation/CommonEmbeddedPage.h"
 
+#include "common/regulation/RegulationUIText.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@ CommonEmbeddedPage* CommonEmbeddedPage::CreateHidden(const engine::TemplateRef& 
         return nullptr;
     }
     object->SetActive(false);
+    RegulationUIText::SetAll(*object);  // its buttons speak the menu's language, wherever it lies
     return page;
 }
 

@@ -1,9 +1,9 @@
 #include "common/regulation/CommonSettingsWebViewPage.h"
 
 #include "common/ads/LumoCommonDefine.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/WebView.h"
 #include "engine/ui/Text.h"
 

@@ -1,6 +1,6 @@
 #include "common/regulation/CommonTermsofusePage.h"
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Button.h"
 
 void CommonTermsofusePage::Reflect(engine::Reflector& r) {

@@ -5,7 +5,8 @@
 #include "common/regulation/CommonTermsofusePage.h"
 #include "common/regulation/RegulationUIManager.h"
 #include "common/regulation/RegulationUIPage.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "common/regulation/RegulationUIText.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterRegulationTypes() {
     using engine::ComponentRegistry;
@@ -16,4 +17,5 @@ void RegisterRegulationTypes() {
     ComponentRegistry::Add<RegulationUITopPage>();
     ComponentRegistry::Add<RegulationUIDecreePage>();
     ComponentRegistry::Add<RegulationUIPrivacySettingPage>();
+    ComponentRegistry::Add<RegulationUIText>();
 }

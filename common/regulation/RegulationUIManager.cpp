@@ -1,14 +1,19 @@
 #include "common/regulation/RegulationUIManager.h"
 
 #include "common/regulation/CommonSettingsWebViewPage.h"
-#include "engine/assets/Reflect.h"
+#include "common/regulation/RegulationUIText.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 
 void RegulationUIManager::Reflect(engine::Reflector& r) {
     Behaviour::Reflect(r);
     r.Field("m_drawPages", m_drawPages);
     r.Field("m_webView", m_webView);
     r.Field("m_drawPage", m_drawPage, engine::FieldUse::Runtime);
+}
+
+void RegulationUIManager::Awake() {
+    RegulationUIText::SetAll(gameObject());
 }
 
 void RegulationUIManager::Play(std::function<void()> callbackFinish) {

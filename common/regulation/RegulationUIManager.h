@@ -9,16 +9,17 @@
 //
 // Actions its design binds buttons to (CommonButtonAction): "OpenAnotherPage" (argument: page),
 // "OpenWebPage" (argument: a LumoCommonDefine::WebViewPageInfo number), "CloseRegulationUI".
-// The pages take their own (RegulationUIPage.h). Main thread only.
+// The pages take their own (RegulationUIPage.h). Every label speaks the stored language from the
+// menu's own sheet (RegulationUIText.h), set once as the menu is created. Main thread only.
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string_view>
 
 #include "common/ui/CommonButtonAction.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 
 class CommonSettingsWebViewPage;
 
@@ -41,6 +42,10 @@ public:
 
     bool OnButtonAction(std::string_view action, int32_t argument) override;
     void Reflect(engine::Reflector& r) override;
+
+protected:
+    /// Sets every label of the menu, hidden pages included, from the menu's sheet.
+    void Awake() override;
 
 private:
     /// Authored; the page roots, all hidden when the menu is created.

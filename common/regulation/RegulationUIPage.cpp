@@ -7,11 +7,10 @@
 #include "common/settings/AgreementMoment.h"
 #include "common/settings/CommonSettingsSaveData.h"
 #include "common/settings/SaveKeys.h"
-#include "common/settings/UserInitialSettingsSelectGlossaryText.h"
 #include "common/sound/CommonSound.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/AttributionSdk.h"
 #include "engine/platform/CultureFormat.h"
 #include "engine/platform/SystemServices.h"
@@ -45,14 +44,6 @@ void BindToggle(const engine::Ref<engine::Toggle>& toggle, Page* page,
 
 }  // namespace
 
-// --- Base -------------------------------------------------------------------------------------
-
-void RegulationUIPage::Start() {
-    std::vector<UserInitialSettingsSelectGlossaryText*> labels;
-    gameObject().GetComponentsInChildren(labels);
-    for (UserInitialSettingsSelectGlossaryText* label : labels) label->Set();
-}
-
 // --- Top --------------------------------------------------------------------------------------
 
 void RegulationUITopPage::Reflect(engine::Reflector& r) {
@@ -70,7 +61,6 @@ void RegulationUITopPage::Awake() {
 }
 
 void RegulationUITopPage::Start() {
-    RegulationUIPage::Start();
     if (engine::Toggle* sound = m_soundToggle.get()) sound->SetIsOnWithoutNotify(Save::s_isSound);
     if (engine::Toggle* vibration = m_vivrationToggle.get())
         vibration->SetIsOnWithoutNotify(Save::s_isVibration);
@@ -125,7 +115,6 @@ std::string RegulationUIDecreePage::AgreementText(std::string_view stored) {
 }
 
 void RegulationUIDecreePage::Start() {
-    RegulationUIPage::Start();
     if (engine::Text* label = m_agreementDateTime.get())
         label->SetText(AgreementText(Save::s_latestTermsDate));
     m_termsofuse = CommonEmbeddedPage::CreateHidden(m_termsofusePagePrefab, transform(), TypeName());
@@ -171,7 +160,6 @@ void RegulationUIPrivacySettingPage::Awake() {
 }
 
 void RegulationUIPrivacySettingPage::Start() {
-    RegulationUIPage::Start();
     if (Save::s_adId.empty() && Save::s_advertisingStatus == Status::OptIn) {
         Save::s_adId = engine::AttributionSdk::Current().DeviceId();
         Save::WriteString(SaveKeys::kAdId, Save::s_adId);

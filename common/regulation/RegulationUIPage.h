@@ -1,7 +1,7 @@
 #pragma once
 // The settings menu's pages. Each sits on its page root under RegulationUIManager; its start
-// actions run once per menu, at the page's first showing (localising its glossary labels first),
-// so reopening the menu re-reads the settings.
+// actions run once per menu, at the page's first showing, so reopening the menu re-reads the
+// settings. The labels are the menu's to set (RegulationUIManager), never the glossary's.
 //
 // A switch set from a stored value as its page starts is set without notifying, so opening a
 // page writes nothing. Switch changes by the user write their key and flush at once.
@@ -24,13 +24,10 @@ class Toggle;
 
 class CommonEmbeddedPage;
 
-/// Base: localises every glossary label of the page when it first starts.
+/// Base of the three pages: they take button actions by name.
 class RegulationUIPage : public engine::Behaviour, public ICommonButtonTarget {
 public:
     bool OnButtonAction(std::string_view action, int32_t argument) override { return false; }
-
-protected:
-    void Start() override;
 };
 
 /// Sound and vibration switches, the privacy-setting entry, the inquiry form and the way to the

@@ -1,12 +1,25 @@
 #include "common/settings/CommonSettingsSaveData.h"
 
 #include "common/settings/AgreementMoment.h"
+#include "common/settings/UserInitialSettingsDefine.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/platform/SystemServices.h"
 
 namespace {
 
 bool ReadBool(const engine::KeyValueStore& store, std::string_view key, bool def) {
     return store.GetInt(key, def ? 1 : 0) != 0;
+}
+
+// Until the first-run flow stores an answer, the texts follow the device, as the definition's
+// language table pairs its system language; English (United States) when nothing pairs.
+int32_t LanguageOfTheDevice() {
+    using Define = UserInitialSettingsDefine;
+    const std::shared_ptr<const Define> define = Define::instance();
+    const Define::SaveLanguage language =
+        define ? define->LanguageForSystem(engine::SystemServices::Current().SystemLanguage())
+               : Define::SaveLanguage::English_us;
+    return static_cast<int32_t>(language);
 }
 
 }  // namespace
@@ -15,7 +28,8 @@ void CommonSettingsSaveData::LoadSaveData() {
     const engine::KeyValueStore& store = engine::KeyValueStore::Current();
     s_latestTermsDate = store.GetString(SaveKeys::kLatestTermsDate, AgreementMoment::DefaultText());
     s_agreementTermsNo = store.GetInt(SaveKeys::kAgreementTermsNo, 0);
-    s_language = store.GetInt(SaveKeys::kLanguage, 1);
+    s_language = store.HasKey(SaveKeys::kLanguage) ? store.GetInt(SaveKeys::kLanguage, 1)
+                                                   : LanguageOfTheDevice();
     s_countryNo = store.GetInt(SaveKeys::kCountry, 0);
     s_birthdayYear = store.GetInt(SaveKeys::kBirthdayYear, 2000);
     s_birthdayMonth = store.GetInt(SaveKeys::kBirthdayMonth, 1);

@@ -36,8 +36,8 @@ public:
     /// Terms version last agreed to; agreement is current while it reaches the required number.
     static inline int32_t s_agreementTermsNo = 0;
     /// Language of the shared layer's texts, a UserInitialSettingsDefine::SaveLanguage number
-    /// (1: English (United States)). Held as its number, like the country and the state, so the
-    /// settings need nothing of the texts' definitions; consumers cast it.
+    /// (1: English (United States)). Held as its number, like the country and the state;
+    /// consumers cast it. Until a first-run flow stores it, it is the device's language.
     static inline int32_t s_language = 1;
     /// Country or region, a UserInitialSettingsDefine::Country number. Starts at 221 (other
     /// countries and regions) but an absent key loads as 0 (Japan); the first-run flow stores
@@ -59,7 +59,9 @@ public:
 
     /// Reads every setting from KeyValueStore::Current(), each with its default when absent:
     ///   LatestTermsDate    AgreementMoment::DefaultText() (2000-01-01 00:00:00, unspecified)
-    ///   AgreementTermsNo 0, Language 1, Country 0, BirthdayYear 2000, BirthdayMonth 1,
+    ///   Language           the system language through the texts' language table
+    ///                      (UserInitialSettingsDefine); 1 when the table does not list it
+    ///   AgreementTermsNo 0, Country 0, BirthdayYear 2000, BirthdayMonth 1,
     ///   BirthdayDay 1, USState 0, AdvertisingStatus 0, IsSound 1, IsVibration 1,
     ///   IsCreateUserId 0, IsTutorialComp 0, AdId ""
     /// Booleans read as true for any non-zero integer. Called once at start-up.

@@ -7,7 +7,7 @@
 #include "common/settings/UserInitialSettingsPage.h"
 #include "common/settings/UserInitialSettingsProgressCircle.h"
 #include "common/settings/UserInitialSettingsSelectGlossaryText.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterFirstRunTypes() {
     using engine::ComponentRegistry;

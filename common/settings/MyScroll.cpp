@@ -1,8 +1,8 @@
 #include "common/settings/MyScroll.h"
 
 #include "common/settings/UserInitialSettingsDrumRoll.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/ScrollRect.h"
 
 void MyScroll::Reflect(engine::Reflector& r) {

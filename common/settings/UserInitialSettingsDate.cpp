@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "common/settings/CommonSettingsSaveData.h"
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/SystemServices.h"
 #include "engine/ui/Dropdown.h"

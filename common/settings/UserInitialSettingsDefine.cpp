@@ -139,6 +139,19 @@ void UserInitialSettingsDefine::Reflect(engine::Reflector& r) {
                        std::to_string(m_usStateNames.size()));
 }
 
+std::string_view UserInitialSettingsDefine::LanguageColumn(int32_t language) {
+    if (language < 0 || language >= static_cast<int32_t>(SaveLanguage::Max))
+        language = static_cast<int32_t>(SaveLanguage::English_us);
+    return kGlossaryColumns[static_cast<size_t>(language) + 1];  // after "key"
+}
+
+UserInitialSettingsDefine::SaveLanguage UserInitialSettingsDefine::LanguageForSystem(
+    std::string_view systemLanguage) const {
+    for (const LanguageChange& pair : m_languageChange)
+        if (pair.systemLanguage == systemLanguage) return pair.tarvinLanguage;
+    return SaveLanguage::English_us;
+}
+
 std::shared_ptr<const UserInitialSettingsDefine> UserInitialSettingsDefine::instance() {
     // Weak, so that the asset store decides how long the asset lives; while anyone holds it no
     // second load happens.

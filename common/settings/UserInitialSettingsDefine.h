@@ -14,9 +14,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 class UserInitialSettingsDefine {
 public:
@@ -193,6 +194,12 @@ public:
     static std::shared_ptr<const UserInitialSettingsDefine> instance();
 
     const std::vector<LanguageChange>& languageChange() const { return m_languageChange; }
+    /// The sheet column of a SaveLanguage number ("japan", "english_us", …), as the glossary
+    /// names it; "english_us" for any other number.
+    static std::string_view LanguageColumn(int32_t language);
+    /// The text language the language table pairs with a device `systemLanguage` ("German");
+    /// English (United States) for one the table does not list.
+    SaveLanguage LanguageForSystem(std::string_view systemLanguage) const;
     const std::vector<std::string>& languagesDraw() const { return m_languagesDraw; }
     const CountryDefine& countryInfo() const { return m_countryInfo; }
     const GlossaryDefine& glossaryInfo() const { return m_glossaryInfo; }

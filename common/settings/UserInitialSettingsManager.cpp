@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "app/Config.h"
 #include "common/ads/LumoCommonDefine.h"
@@ -11,8 +12,9 @@
 #include "common/settings/SaveKeys.h"
 #include "common/settings/UserInitialSettingsDefine.h"
 #include "common/settings/UserInitialSettingsProgressCircle.h"
-#include "engine/assets/Reflect.h"
+#include "common/settings/UserInitialSettingsSelectGlossaryText.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/Calendar.h"
 #include "engine/platform/SystemServices.h"
 
@@ -44,6 +46,13 @@ void UserInitialSettingsManager::Play(std::function<void()> callbackFinish) {
         page->SetActive(true);
     if (UserInitialSettingsProgressCircle* dots = m_progressCircle.get())
         dots->SetProgress(1, 5);
+    // The web page viewer is no page, so no page start sets its labels: the flow does, hidden
+    // as the viewer is, so that its Back speaks the pages' language.
+    if (CommonSettingsWebViewPage* viewer = m_webView.get()) {
+        std::vector<UserInitialSettingsSelectGlossaryText*> labels;
+        viewer->gameObject().GetComponentsInChildren(labels, true);
+        for (UserInitialSettingsSelectGlossaryText* label : labels) label->Set();
+    }
 }
 
 void UserInitialSettingsManager::OpenAnotherPage(int pageNo) {

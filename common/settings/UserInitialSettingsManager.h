@@ -20,9 +20,9 @@
 #include <string_view>
 
 #include "common/ui/CommonButtonAction.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 
 class CommonSettingsWebViewPage;
 class UserInitialSettingsProgressCircle;

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Button.h"
 
 void CommonButtonAction::Reflect(engine::Reflector& r) {

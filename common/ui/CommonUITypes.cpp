@@ -5,7 +5,7 @@
 #include "common/ui/LMC_ChangeTitle.h"
 #include "common/ui/LMC_HyperlinkUI.h"
 #include "common/ui/LMC_KeyBind.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 void RegisterCommonUITypes() {
     engine::ComponentRegistry::Add<CommonButtonAction>();

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
@@ -47,10 +47,11 @@ void LMC_KeyBind::Update() {
         if (engine::UISystem* ui = engine::Runtime::Current().Find<engine::UISystem>())
             ui->UpdateLayout();
         auto* rect = button ? button->gameObject().GetComponent<engine::RectTransform>() : nullptr;
-        engine::Vec2 centre{0.0f};
-        if (!rect || !rect->ScreenCenter(centre)) return;  // not on screen: nothing to press
+        // The button's world position (its pivot) as a screen point, not its rectangle's centre.
+        engine::Vec2 pivot{0.0f};
+        if (!rect || !rect->ScreenPivot(pivot)) return;  // not on screen: nothing to press
         engine::PointerEventData& press = *_pointerEventData;
-        press.position = press.pressPosition = centre;
+        press.position = press.pressPosition = pivot;
 
         engine::EventSystem& events = engine::EventSystem::current();
         events.RaycastAll(press, raycastResultList);

@@ -1,7 +1,7 @@
 #include "engine/ads/AdsTypes.h"
 
 #include "engine/ads/HouseAdLayer.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

@@ -15,6 +15,23 @@ namespace {
 constexpr int kNoFill = 204;
 constexpr int kNotReady = -24;  // display failure: nothing loaded for the unit
 
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Bytes of the first `count` code points of UTF-8 `text` (all of it when shorter).
+size_t CodePointPrefix(const std::string& text, size_t count) {
+    size_t seen = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!IsContinuationByte(text[i]) && seen++ == count) return i;
+    return text.size();
+}
+
+size_t CodePointCount(const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
 int Index(AdKind kind) {
     return kind == AdKind::Interstitial ? 0 : 1;
 }
@@ -31,6 +48,21 @@ void HouseAd::Reflect(Reflector& r) {
 
 void HouseAdCatalog::Reflect(Reflector& r) {
     r.Field("ads", ads);
+}
+
+std::shared_ptr<HouseAdCatalog> HouseAdCatalog::FromJson(const Json& json, LoadContext& ctx) {
+    auto catalog = std::make_shared<HouseAdCatalog>();
+    if (!reflect_detail::Read(json, *catalog, ctx, "")) return nullptr;
+    for (size_t i = 0; i < catalog->ads.size(); ++i) {
+        std::string& headline = catalog->ads[i].headline;
+        const size_t cut = CodePointPrefix(headline, kMaxHeadlineCharacters);
+        if (cut == headline.size()) continue;
+        Log::Line(ctx.file, ": /ads/", i, "/headline: expected at most ", kMaxHeadlineCharacters,
+                  " characters, found ", CodePointCount(headline), "; cut to the first ",
+                  kMaxHeadlineCharacters);
+        headline.resize(cut);
+    }
+    return catalog;
 }
 
 HouseAdMediationSdk::HouseAdMediationSdk(Settings settings)

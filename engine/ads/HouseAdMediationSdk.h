@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/AdMediationSdk.h"
 
 namespace engine {
@@ -38,10 +38,16 @@ struct HouseAd {
     void Reflect(Reflector& r);
 };
 
+/// Longer than any headline the ad's box shows: the rest would only cost shaping time.
+inline constexpr std::size_t kMaxHeadlineCharacters = 200;
+
 /// assets/Ads/HouseAds.json.
 struct HouseAdCatalog {
     std::vector<HouseAd> ads;
     void Reflect(Reflector& r);
+    /// Reads strictly; a headline longer than kMaxHeadlineCharacters is cut there, with one
+    /// line naming the file and the field.
+    static std::shared_ptr<HouseAdCatalog> FromJson(const Json& json, LoadContext& ctx);
 };
 
 class HouseAdMediationSdk : public AdMediationSdk {

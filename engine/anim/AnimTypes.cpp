@@ -1,7 +1,7 @@
 #include "engine/anim/AnimTypes.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

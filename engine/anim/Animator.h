@@ -27,8 +27,9 @@
 
 #include "engine/anim/AnimatedColor.h"
 #include "engine/anim/AnimatorController.h"
-#include "engine/assets/Reflect.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/anim/AnimationClip.h"
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -1,9 +1,13 @@
 #include "engine/assets/AssetFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -57,7 +61,8 @@ public:
         Frame& f = m_frames.back();
         f.key = k;
         if (!f.keys.insert(k).second) {
-            m_error = {Pointer(), "each key once in an object, found '" + k + "' twice"};
+            m_error = {Pointer(), "each key once in an object, found '" + k + "' twice",
+                       JsonError::Kind::DuplicateKey};
             return false;
         }
         return m_dom.key(k);
@@ -67,8 +72,9 @@ public:
                      const nlohmann::detail::exception& e) {
         if (e.id == 406) {
             // The lexer read a number that no double holds: name the value, not just a byte.
-            m_error = {Pointer(true), "a number within the range of a double, found '" +
-                                          token.substr(0, 40) + "'"};
+            m_error = {Pointer(true),
+                       "a number within the range of a double, found '" + token.substr(0, 40) + "'",
+                       JsonError::Kind::NumberOutOfRange};
         } else {
             m_error = {"/", "valid JSON (syntax error at byte " + std::to_string(position) + ")"};
         }
@@ -93,8 +99,10 @@ private:
     bool Open(bool object) {
         Value();
         if (m_frames.size() >= static_cast<std::size_t>(kMaxJsonDepth)) {
-            m_error = {Pointer(), "arrays and objects nested at most " +
-                                      std::to_string(kMaxJsonDepth) + " deep"};
+            m_error = {
+                Pointer(),
+                "arrays and objects nested at most " + std::to_string(kMaxJsonDepth) + " deep",
+                JsonError::Kind::TooDeep};
             return false;
         }
         m_frames.push_back({object, 0, {}, {}});
@@ -118,50 +126,71 @@ private:
     JsonError m_error;
 };
 
+// "256 MiB", "64 KiB" or "100 bytes".
+std::string SizeText(std::size_t bytes) {
+    if (bytes >= (std::size_t(1) << 20) && bytes % (std::size_t(1) << 20) == 0)
+        return std::to_string(bytes >> 20) + " MiB";
+    if (bytes >= 1024 && bytes % 1024 == 0) return std::to_string(bytes >> 10) + " KiB";
+    return std::to_string(bytes) + " bytes";
+}
+
 }  // namespace
 
-bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes, std::string& why) {
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes, std::string& why,
+                   std::size_t maxBytes) {
     bytes.clear();
-    std::error_code ec;
-    const auto status = std::filesystem::status(file, ec);
-    if (ec || status.type() == std::filesystem::file_type::not_found) {
-        why = ec && ec != std::errc::no_such_file_or_directory
-                  ? "cannot be read (" + ec.message() + ")"
-                  : "no such file";
+    const auto cannotRead = [&](int error) {
+        why = std::string("cannot be read (") + std::strerror(error) + ")";
         return false;
+    };
+    struct CloseFd {
+        int fd;
+        ~CloseFd() {
+            if (fd >= 0) ::close(fd);
+        }
+    } in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+    if (in.fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            why = "no such file";
+            return false;
+        }
+        return cannotRead(errno);
     }
-    if (status.type() == std::filesystem::file_type::directory) {
+    struct stat info {};
+    if (::fstat(in.fd, &info) != 0) return cannotRead(errno);
+    if (S_ISDIR(info.st_mode)) {
         why = "a directory, not a file";
         return false;
     }
-    if (status.type() != std::filesystem::file_type::regular) {
+    if (!S_ISREG(info.st_mode)) {
         why = "not a regular file";
         return false;
     }
-    struct CloseFile {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, CloseFile> in(std::fopen(file.c_str(), "rb"));
-    if (!in) {
-        why = std::string("cannot be read (") + std::strerror(errno) + ")";
-        return false;
-    }
-    char chunk[1 << 16];
-    for (;;) {
-        const std::size_t n = std::fread(chunk, 1, sizeof chunk, in.get());
-        bytes.append(chunk, n);
-        if (bytes.size() > kMaxAssetFileBytes) {
-            bytes.clear();
-            why = "larger than " + std::to_string(kMaxAssetFileBytes >> 20) + " MiB";
-            return false;
-        }
-        if (n < sizeof chunk) break;
-    }
-    if (std::ferror(in.get())) {
+    const auto tooLarge = [&] {
         bytes.clear();
-        why = std::string("cannot be read (") + std::strerror(errno) + ")";
+        why = "larger than " + SizeText(maxBytes);
         return false;
+    };
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) return tooLarge();
+    // A regular file never blocks; the flag only kept the open from waiting on a FIFO.
+    ::fcntl(in.fd, F_SETFL, ::fcntl(in.fd, F_GETFL) & ~O_NONBLOCK);
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t have = 0;
+    for (;;) {
+        // One byte of room past the cap, so that a file that grew since fstat is seen to.
+        if (have == bytes.size()) bytes.resize(std::min(maxBytes + 1, have + (1 << 16)));
+        if (have == bytes.size()) return tooLarge();
+        const ssize_t n = ::read(in.fd, bytes.data() + have, bytes.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            bytes.clear();
+            return cannotRead(errno);
+        }
+        if (n == 0) break;
+        have += static_cast<std::size_t>(n);
+        if (have > maxBytes) return tooLarge();
     }
+    bytes.resize(have);
     return true;
 }
 

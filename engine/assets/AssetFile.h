@@ -18,13 +18,20 @@ inline constexpr std::size_t kMaxAssetFileBytes = std::size_t(256) << 20;
 inline constexpr int kMaxJsonDepth = 1024;
 
 /// Reads `file` into `bytes`. False with `why` set to a short reason ("no such file", "a
-/// directory, not a file", "cannot be read (Permission denied)", "larger than 256 MiB").
-bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes, std::string& why);
+/// directory, not a file", "not a regular file", "cannot be read (Permission denied)", "larger
+/// than 256 MiB"). Only a regular file is read: it is opened without waiting (a FIFO put in its
+/// place never blocks) and checked as opened, so a swap after the check cannot slip a device
+/// through; nothing past `maxBytes` is read.
+bool ReadWholeFile(const std::filesystem::path& file, std::string& bytes, std::string& why,
+                   std::size_t maxBytes = kMaxAssetFileBytes);
 
 /// Where and why a strict parse failed: "<pointer>: expected <expected>".
 struct JsonError {
+    enum class Kind { Syntax, DuplicateKey, NumberOutOfRange, TooDeep };
     std::string pointer;   ///< JSON pointer of the offending value ("/" for the document)
-    std::string expected;  ///< "valid JSON (syntax error at byte 12)", "each key once…"
+    std::string expected;  ///< "valid JSON (syntax error at byte 12)", "each key once…"; only
+                           ///< NumberOutOfRange quotes the text of a value
+    Kind kind = Kind::Syntax;
 };
 
 /// Parses `text` as one JSON document. Stricter than the library's default: a key twice in

@@ -67,7 +67,7 @@ private:
 
 }  // namespace engine
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -9,4 +9,8 @@ namespace engine {
 /// asset. A missing or malformed description leaves the scene empty after one log line.
 bool BuildSceneFromAsset(const std::string& name);
 
+/// Makes BuildSceneFromAsset the runtime's scene builder, so that scene loads read assets.
+/// Called once at start-up, before the first load of a scene other than "Empty".
+void InstallSceneBuilder();
+
 }  // namespace engine

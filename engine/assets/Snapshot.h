@@ -4,7 +4,7 @@
 // component and its reflected fields, runtime state included.
 #include <filesystem>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 
@@ -337,5 +337,7 @@ bool BuildSceneFromAsset(const std::string& name) {
         }
     return BuildRoots((*json)["objects"], file, "/objects");
 }
+
+void InstallSceneBuilder() { Runtime::SetSceneBuilder(&BuildSceneFromAsset); }
 
 }  // namespace engine

@@ -13,8 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -5,9 +5,9 @@
 // clip is loaded when the object first becomes active, so the first play does not decode it.
 #include <string>
 
-#include "engine/assets/Reflect.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/audio/AudioTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/ComponentRegistry.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #include "engine/core/Behaviour.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // DebugLine: one coloured segment of a debug view (collider shapes, navigation polygons). The
-// physics and navigation modules produce lists of them; the renderer draws them and tests read
-// them. World units, world space.
+// physics and navigation modules add sources of them here; the renderer collects and draws them
+// and tests read them. World units, world space.
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -15,5 +15,16 @@ struct DebugLine {
 };
 
 using DebugLineList = std::vector<DebugLine>;
+
+class Runtime;
+
+/// Appends the lines of what `runtime` holds (its colliders, its navigation mesh). A source must
+/// not create what it draws: a debug view only shows worlds that exist.
+using DebugLineSource = void (*)(Runtime& runtime, DebugLineList& out);
+
+/// Adds a source once per process (again: ignored); sources are asked in the order added.
+void AddDebugLineSource(DebugLineSource source);
+/// Every source's lines for `runtime`, appended to `out`.
+void CollectDebugLines(Runtime& runtime, DebugLineList& out);
 
 }  // namespace engine

@@ -4,9 +4,9 @@
 #include <cassert>
 #include <cmath>
 
-#include "engine/assets/SceneLoader.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThreadQueue.h"
 
 namespace engine {
 namespace {
@@ -80,7 +80,9 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     t.unscaledTime += t.unscaledDeltaTime;
     t.time += t.deltaTime;
 
-    // 2. Input: the host has fed Input already; input consumers (the UI events) run here.
+    // 2. Input: the host has fed Input already; what other threads handed back (a backend's
+    //    answers) runs first, then the input consumers (the UI events).
+    MainThreadQueue::RunPosted();
     ForEachSubsystem([](Subsystem& s) { s.BeginFrame(); });
 
     // 3. Fixed steps as scaled time accrues: physics step, then trigger events. None at
@@ -272,9 +274,19 @@ void Runtime::MakePersistent(GameObject& root) {
     root.SetSceneInSubtree(m_persistent.get());
 }
 
+namespace {
+Runtime::SceneBuilder s_sceneBuilder = nullptr;
+}
+
+void Runtime::SetSceneBuilder(SceneBuilder builder) { s_sceneBuilder = builder; }
+
 bool Runtime::LoadSceneNow(const std::string& name) {
     ReplaceScene(name);
-    const bool ok = BuildSceneFromAsset(name);
+    bool ok = name == "Empty";
+    if (s_sceneBuilder)
+        ok = s_sceneBuilder(name);
+    else if (!ok)
+        Log::Line("scene '", name, "': nothing builds scenes from assets in this program");
     SceneManager::NotifyLoaded(name);
     return ok;
 }

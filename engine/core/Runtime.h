@@ -58,6 +58,11 @@ public:
     /// Builds a scene description into the current scene (used by scene loads).
     bool LoadSceneNow(const std::string& name);
 
+    /// What builds a named scene into the fresh current scene; the asset store installs its
+    /// own (InstallSceneBuilder). Without one only "Empty" builds. Process-wide.
+    using SceneBuilder = bool (*)(const std::string& name);
+    static void SetSceneBuilder(SceneBuilder builder);
+
     // --- Used by the object model; not for game code ---
     void RegisterBehaviour(Behaviour& b);
     void QueueStart(Behaviour& b);

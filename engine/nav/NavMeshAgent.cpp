@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavMeshSystem.h"
 

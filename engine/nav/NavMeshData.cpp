@@ -7,13 +7,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <string>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 
@@ -146,6 +147,25 @@ std::vector<float> FootprintOf(const NavMeshBox& box) {
     return out;
 }
 
+// Smaller than any floor a stage can walk on: the smallest extent a collider keeps as well.
+constexpr float kMinFloorHalfExtent = 1e-4f;
+
+std::string FormatNumber(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(v));
+    return text;
+}
+
+bool HasAreaTriangle(const NavMeshGeometry& g) {
+    for (size_t t = 0; t + 2 < g.triangles.size(); t += 3) {
+        const Vec3& a = g.vertices[g.triangles[t]];
+        const Vec3 n =
+            glm::cross(g.vertices[g.triangles[t + 1]] - a, g.vertices[g.triangles[t + 2]] - a);
+        if (glm::dot(n, n) > 0.0f) return true;
+    }
+    return false;
+}
+
 std::string Validate(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
     const float values[] = {s.agentRadius, s.agentHeight, s.agentClimb,   s.agentSlope,
                             s.cellSize,    s.cellHeight,  s.minRegionArea};
@@ -159,12 +179,24 @@ std::string Validate(const NavMeshGeometry& g, const NavMeshBuildSettings& s) {
         for (const NavMeshBox& b : *list)
             if (!Finite(b.center) || !Finite(b.halfExtents) || glm::any(glm::isnan(b.rotation)))
                 return "a box has a coordinate that is not a number";
+    // A floor box with no size gives Recast triangles with no area, and a grid of no cells when
+    // it is the only floor; its rasteriser does not survive either.
+    for (size_t i = 0; i < g.floors.size(); ++i) {
+        const Vec3& h = g.floors[i].halfExtents;
+        if (glm::any(glm::lessThan(glm::abs(h), Vec3(kMinFloorHalfExtent))))
+            return "/floors/" + std::to_string(i) + "/halfExtents: expected half extents of at " +
+                   "least 0.0001 m, found [" + FormatNumber(h.x) + ", " + FormatNumber(h.y) + ", " +
+                   FormatNumber(h.z) + "]";
+    }
     if (g.triangles.size() % 3 != 0) return "the triangle index count is not a multiple of 3";
     for (uint32_t i : g.triangles)
         if (i >= g.vertices.size()) return "a triangle index is out of range";
     for (const Vec3& v : g.vertices)
         if (!Finite(v)) return "a vertex is not a number";
     if (g.floors.empty() && g.triangles.empty()) return "there is no floor";
+    if (!g.triangles.empty() && !HasAreaTriangle(g))
+        return "/triangles: expected at least one triangle with an area, found " +
+               std::to_string(g.triangles.size() / 3) + " with none";
     return {};
 }
 
@@ -313,6 +345,12 @@ std::shared_ptr<const NavMeshData> NavMeshData::BuildUncached(const NavMeshGeome
         return nullptr;
     }
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (cfg.width < 1 || cfg.height < 1) {
+        Log::Line(what, ": navigation mesh not built: the floor is narrower than one cell (",
+                  cellsX * cfg.cs, " x ", cellsZ * cfg.cs, " m, cells of ", cfg.cs,
+                  " m); lower cellSize or widen the floor");
+        return nullptr;
+    }
 
     // 3. Voxelise the floor and keep what an agent can stand on.
     Owned<rcHeightfield, rcFreeHeightField> solid{rcAllocHeightfield()};

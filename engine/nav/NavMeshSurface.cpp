@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Runtime.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshObstacle.h"

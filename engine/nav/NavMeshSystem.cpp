@@ -20,6 +20,9 @@
 #include "engine/nav/NavMeshData.h"
 
 namespace engine {
+
+// --- What the system keeps of an agent -----------------------------------------------------------
+
 namespace detail {
 
 /// An agent known to the system: from its OnEnable to its OnDisable, on a mesh or waiting.
@@ -45,6 +48,8 @@ struct NavAgentEntry {
 }  // namespace detail
 
 using detail::NavAgentEntry;
+
+// --- Helpers -------------------------------------------------------------------------------------
 
 namespace {
 
@@ -113,6 +118,8 @@ bool Walking(unsigned char targetState) {
 }
 
 }  // namespace
+
+// --- The system's state: meshes, the crowd, agents -----------------------------------------------
 
 struct NavMeshSystem::Impl {
     struct DataEntry {
@@ -483,7 +490,17 @@ struct NavMeshSystem::Impl {
     }
 };
 
-NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {}
+// --- Meshes --------------------------------------------------------------------------------------
+
+NavMeshSystem::NavMeshSystem() : m_impl(std::make_unique<Impl>()) {
+    // The mesh's polygons in the world-line view; only a runtime that has the system draws them.
+    AddDebugLineSource([](Runtime& rt, DebugLineList& out) {
+        if (const NavMeshSystem* nav = rt.Find<NavMeshSystem>()) {
+            const DebugLineList lines = nav->DebugLines();
+            out.insert(out.end(), lines.begin(), lines.end());
+        }
+    });
+}
 
 NavMeshSystem::~NavMeshSystem() = default;
 
@@ -554,6 +571,8 @@ size_t NavMeshSystem::dataCount() const {
 size_t NavMeshSystem::agentCount() const {
     return size_t(m_impl->inCrowd);
 }
+
+// --- Queries -------------------------------------------------------------------------------------
 
 bool NavMeshSystem::SamplePosition(const Vec3& point, float maxDistance, Vec3& hit) const {
     if (!(maxDistance > 0.0f)) return false;
@@ -627,6 +646,8 @@ DebugLineList NavMeshSystem::DebugLines() const {
     return out;
 }
 
+// --- The frame -----------------------------------------------------------------------------------
+
 void NavMeshSystem::AfterUpdate(const TimeState& time) {
     Impl& impl = *m_impl;
     const float dt = time.deltaTime;
@@ -677,6 +698,8 @@ void NavMeshSystem::AfterUpdate(const TimeState& time) {
             TurnToward(e.agent->transform(), flat, e.agent->angularSpeed() * dt);
     }
 }
+
+// --- Agents --------------------------------------------------------------------------------------
 
 void NavMeshSystem::AddAgent(NavMeshAgent& agent) {
     Impl& impl = *m_impl;

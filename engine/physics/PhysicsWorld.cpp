@@ -7,15 +7,19 @@
 #include <cassert>
 #include <cmath>
 
+#include "engine/core/DebugLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsDebug.h"
 
 namespace engine {
 namespace detail {
+
+// --- What the world keeps of a collider ----------------------------------------------------------
 
 /// A collider's place in the collision world. Owned by PhysicsWorld::Impl; the collider keeps
 /// a pointer to it while registered.
@@ -42,6 +46,8 @@ struct ColliderEntry {
 }  // namespace detail
 
 using detail::ColliderEntry;
+
+// --- Conversions and Bullet queries --------------------------------------------------------------
 
 namespace {
 
@@ -202,6 +208,8 @@ CollisionFlags Classify(const Vec3& normal) {
 }
 
 }  // namespace
+
+// --- The world's state ---------------------------------------------------------------------------
 
 struct PhysicsWorld::Impl {
     enum class EventKind { Enter, Stay, Exit };
@@ -452,7 +460,17 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {}
+// --- Colliders joining and leaving ---------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : m_impl(std::make_unique<Impl>()) {
+    // The collider lines of the world-line view; only a runtime that has a world draws them.
+    AddDebugLineSource([](Runtime& rt, DebugLineList& out) {
+        if (const PhysicsWorld* world = rt.Find<PhysicsWorld>()) {
+            const DebugLineList lines = ColliderDebugLines(*world);
+            out.insert(out.end(), lines.begin(), lines.end());
+        }
+    });
+}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
@@ -505,6 +523,8 @@ void PhysicsWorld::Remove(Collider& collider) {
     // Events of this step may still point at the entry; it goes once they are sent.
     if (impl.dispatching) impl.graveyard.push_back(std::move(owned));
 }
+
+// --- The fixed step: moves, overlaps and their events --------------------------------------------
 
 void PhysicsWorld::FixedStep(float) {
     Impl& impl = *m_impl;
@@ -586,6 +606,8 @@ Vec3 PhysicsWorld::MoveController(CharacterController& controller, const Vec3& d
     }
     return moved;
 }
+
+// --- Counts, for tests and benchmarks ------------------------------------------------------------
 
 size_t PhysicsWorld::colliderCount() const {
     return m_impl->entries.size();

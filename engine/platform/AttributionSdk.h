@@ -7,7 +7,8 @@
 // DesktopAttributionSdk (a durable outbox posted to a configured endpoint). Game code reaches the
 // process-wide one through AttributionSdk::Current().
 //
-// Main thread only; callbacks arrive on the main thread.
+// Main thread only; callbacks arrive on the main thread (a backend's own threads hand them back
+// through MainThreadQueue).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -36,6 +37,20 @@ struct AttributionConfig {
     const char* environmentName() const { return environment == 1 ? "production" : "sandbox"; }
 };
 
+/// How TrackEvent is to treat an event.
+struct TrackOptions {
+    /// An event the game sends once per installation (the user creation, the tutorial
+    /// completion). Its id is derived from the installation's device identifier and the token,
+    /// so a resend after a crash between queueing it and recording that it was queued carries the
+    /// id of the first one, and the collector can drop it. Other events get a fresh id each time.
+    bool oncePerInstall = false;
+    /// Runs on the main thread once the event is kept for good (in the desktop outbox, or
+    /// answered by the collector when there is no outbox): the moment a caller may record that
+    /// it was sent. Never inside TrackEvent on a backend that writes to disk; not at all for an
+    /// event that is lost.
+    std::function<void()> onKept;
+};
+
 class AttributionSdk {
 public:
     /// Severity of the SDK's own lines, as in AttributionConfig::logLevel.
@@ -45,9 +60,10 @@ public:
 
     /// Starts the client; a second Start is ignored with one line.
     virtual void Start(const AttributionConfig& config) = 0;
-    /// Hands an event to the client. Events tracked before Start are kept and sent once it has
-    /// started (the desktop outbox), so nothing tracked is lost.
-    virtual void TrackEvent(std::string_view eventToken) = 0;
+    /// Hands an event to the client and returns at once: no backend waits on a disk or the
+    /// network here. Events tracked before Start are kept and sent once it has started.
+    virtual void TrackEvent(std::string_view eventToken, TrackOptions options) = 0;
+    void TrackEvent(std::string_view eventToken) { TrackEvent(eventToken, TrackOptions{}); }
     /// The advertising device identifier; empty before the client's first start.
     virtual std::string DeviceId() const = 0;
     /// Asks for the platform's app-tracking authorisation; `callback` gets the status number.

@@ -21,10 +21,21 @@ void HeadlessAttributionSdk::Start(const AttributionConfig& config) {
                                          {"hasAppSecret", config.hasAppSecret}});
 }
 
-void HeadlessAttributionSdk::TrackEvent(std::string_view eventToken) {
-    m_events.push_back({std::string(eventToken), m_started});
+void HeadlessAttributionSdk::TrackEvent(std::string_view eventToken, TrackOptions options) {
+    m_events.push_back({std::string(eventToken), m_started, options.oncePerInstall});
     PlatformRecord::Note("attribution",
                          {{"op", "track"}, {"token", eventToken}, {"started", m_started}});
+    if (!options.onKept) return;
+    if (m_holdKeeping)
+        m_held.push_back(std::move(options.onKept));
+    else
+        options.onKept();
+}
+
+void HeadlessAttributionSdk::KeepHeld() {
+    auto held = std::move(m_held);
+    m_held.clear();
+    for (auto& callback : held) callback();
 }
 
 std::string HeadlessAttributionSdk::DeviceId() const {

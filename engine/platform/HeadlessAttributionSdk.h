@@ -15,10 +15,14 @@ public:
     struct TrackedEvent {
         std::string token;
         bool started = false;  ///< the client had been started when the event was tracked
+        bool oncePerInstall = false;
     };
 
     void Start(const AttributionConfig& config) override;
-    void TrackEvent(std::string_view eventToken) override;
+    using AttributionSdk::TrackEvent;
+    /// Records the event; it counts as kept at once, so `onKept` runs inside the call (unless
+    /// keeping is held).
+    void TrackEvent(std::string_view eventToken, TrackOptions options) override;
     std::string DeviceId() const override;
     void RequestTrackingAuthorization(std::function<void(int status)> callback) override;
 
@@ -27,6 +31,10 @@ public:
     void SetDeviceId(std::string id) { m_deviceId = std::move(id); }
     /// Calls the pending authorisation callback, if any, with `status`.
     void AnswerTrackingAuthorization(int status);
+    /// While held, events are not kept at once: their onKept waits for KeepHeld (a client that
+    /// cannot write its outbox yet). Held callbacks run, oldest first, when KeepHeld is called.
+    void HoldKeeping(bool hold) { m_holdKeeping = hold; }
+    void KeepHeld();
     bool started() const { return m_started; }
     const AttributionConfig& config() const { return m_config; }
     const std::vector<TrackedEvent>& events() const { return m_events; }
@@ -43,6 +51,8 @@ private:
     std::string m_deviceId = "6f1c2a4e-8b3d-4c5e-9a7f-0d1e2f3a4b5c";
     std::vector<TrackedEvent> m_events;
     std::function<void(int)> m_pendingAuthorization;
+    bool m_holdKeeping = false;
+    std::vector<std::function<void()>> m_held;
 };
 
 }  // namespace engine

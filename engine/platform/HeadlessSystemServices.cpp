@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/platform/PlatformRecord.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace engine {
 
@@ -40,6 +41,10 @@ std::chrono::system_clock::time_point HeadlessSystemServices::NowUtc() const {
 int32_t HeadlessSystemServices::ZoneOffsetMinutesAt(
     std::chrono::system_clock::time_point instant) const {
     return m_zoneRule ? m_zoneRule(instant) : 0;
+}
+
+std::string HeadlessSystemServices::SystemLanguage() const {
+    return SystemLanguageOfTag(m_languageTag);
 }
 
 bool HeadlessSystemServices::OpenAllowedUrl(const std::string& url) {

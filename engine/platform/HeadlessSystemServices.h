@@ -1,8 +1,8 @@
 #pragma once
-// System services with no operating system behind them: the clock, the zone, the culture and the
-// installer name are whatever the caller sets, and opened addresses and the clipboard are only
-// recorded (here and in the platform record's "openedUrls" and "clipboard" channels). The backend
-// of headless runs and of tests.
+// System services with no operating system behind them: the clock, the zone, the culture, the
+// system language and the installer name are whatever the caller sets, and opened addresses and
+// the clipboard are only recorded (here and in the platform record's "openedUrls" and
+// "clipboard" channels). The backend of headless runs and of tests.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -39,11 +39,14 @@ public:
     void SetZoneRule(ZoneRule rule) { m_zoneRule = std::move(rule); }
     void SetCulture(Culture culture) { m_culture = std::move(culture); }
     void SetInstallerName(std::string name) { m_installerName = std::move(name); }
+    /// The system language as a BCP 47 tag ("ja-JP"); "en-US" until set.
+    void SetLanguageTag(std::string tag) { m_languageTag = std::move(tag); }
 
     std::string InstallerName() const override { return m_installerName; }
     std::chrono::system_clock::time_point NowUtc() const override;
     int32_t ZoneOffsetMinutesAt(std::chrono::system_clock::time_point instant) const override;
     Culture GetCulture() const override { return m_culture; }
+    std::string SystemLanguage() const override;
 
 protected:
     bool OpenAllowedUrl(const std::string& url) override;
@@ -55,6 +58,7 @@ private:
     ZoneRule m_zoneRule;                                         ///< empty: UTC
     Culture m_culture;            ///< English (United States) until set
     std::string m_installerName;  ///< empty until set
+    std::string m_languageTag = "en-US";  ///< of the system language, not of the culture
 };
 
 }  // namespace engine

@@ -31,6 +31,29 @@ int Progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return (t.request->cancelled && t.request->cancelled()) ? 1 : 0;
 }
 
+// curl_easy_perform, but looking at `cancelled` every few milliseconds: curl's own progress
+// callback may wait a second between calls while a server sends nothing, and a cancel (a game
+// quitting) must not.
+CURLcode Perform(CURL* curl, const HttpRequest& request) {
+    if (!request.cancelled) return curl_easy_perform(curl);
+    CURLM* multi = curl_multi_init();
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) {
+        curl_multi_cleanup(multi);
+        return curl_easy_perform(curl);
+    }
+    constexpr int kCancelCheckMs = 20;
+    CURLcode code = CURLE_ABORTED_BY_CALLBACK;
+    int running = 1;
+    while (!request.cancelled() && curl_multi_perform(multi, &running) == CURLM_OK && running > 0)
+        curl_multi_poll(multi, nullptr, 0, kCancelCheckMs, nullptr);
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi, &left))
+        if (message->msg == CURLMSG_DONE) code = message->data.result;
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return code;
+}
+
 }  // namespace
 
 HttpResponse HttpExchange(const HttpRequest& request) {
@@ -68,7 +91,7 @@ HttpResponse HttpExchange(const HttpRequest& request) {
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &Progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
-    const CURLcode code = curl_easy_perform(curl);
+    const CURLcode code = Perform(curl, request);
     if (code != CURLE_OK) {
         response.body.clear();
         response.tooLarge = code == CURLE_FILESIZE_EXCEEDED || transfer.overflow;

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/MemoryKeyValueStore.h"
+#include "engine/platform/PrivateFiles.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -243,6 +244,7 @@ struct SqliteKeyValueStore::Impl {
 
 // Opens, checks and prepares the file. On failure nothing is kept open, so the file may be moved.
 bool SqliteKeyValueStore::Impl::TryOpen(Failure& failure) {
+    MakeDatabaseFilePrivate(file);
     sqlite3* raw = nullptr;
     const int rc =
         sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -366,9 +368,9 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
     };
     if (file.empty()) return inMemory("no file given");
 
-    std::error_code ec;
-    if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    if (ec) return inMemory("cannot create its directory (" + ec.message() + ")");
+    std::string why;
+    if (!CreatePrivateDirectory(file.parent_path(), why))
+        return inMemory("cannot create its directory (" + why + ")");
 
     Failure failure;
     if (impl->TryOpen(failure))
@@ -386,6 +388,26 @@ std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::Open(const fs::path& f
     if (impl->TryOpen(fresh))
         return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(impl)));
     return inMemory("a fresh store cannot be created either: it " + fresh.reason);
+}
+
+std::unique_ptr<SqliteKeyValueStore> SqliteKeyValueStore::OpenCopy(const fs::path& file) {
+    auto impl = std::make_unique<Impl>();
+    impl->file = file;
+    if (Exists(file)) {
+        sqlite3* raw = nullptr;
+        const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        impl->db.reset(raw);
+        Failure failure;
+        if (rc != SQLITE_OK) failure = FailureOf(raw, rc, "cannot be opened");
+        if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+        if (rc != SQLITE_OK || !impl->LoadRows(failure)) {
+            Log::Line("save store '", file.string(), "': ", failure.reason,
+                      "; starting on defaults in memory");
+            impl->values = MemoryKeyValueStore();
+        }
+        impl->db.reset();
+    }
+    return std::unique_ptr<SqliteKeyValueStore>(new SqliteKeyValueStore(std::move(impl)));
 }
 
 int32_t SqliteKeyValueStore::GetInt(std::string_view key, int32_t def) const {

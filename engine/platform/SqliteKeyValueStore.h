@@ -30,6 +30,12 @@ public:
     ///   IsPersistent() is false.
     /// Rows whose value does not fit their type (written by hand) are skipped with one log line.
     static std::unique_ptr<SqliteKeyValueStore> Open(const std::filesystem::path& file);
+    /// A store in memory that starts with the values `file` holds now, for a process that must
+    /// not write the file (another instance of the game has it): the file is read without being
+    /// changed and is not kept open; values work, nothing persists, IsPersistent() is false. A
+    /// missing file gives an empty store; one that cannot be read, one log line and an empty
+    /// store.
+    static std::unique_ptr<SqliteKeyValueStore> OpenCopy(const std::filesystem::path& file);
 
     ~SqliteKeyValueStore() override;
     SqliteKeyValueStore(const SqliteKeyValueStore&) = delete;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/HeadlessSystemServices.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace engine {
 namespace {
@@ -101,6 +102,10 @@ bool SystemServices::OpenUrl(std::string_view url) {
 LocalDateTime SystemServices::LocalNow() const {
     const auto now = NowUtc();
     return ToLocalDateTime(now, ZoneOffsetMinutesAt(now));
+}
+
+std::string SystemServices::SystemLanguage() const {
+    return SystemLanguageOfTag(GetCulture().name);
 }
 
 SystemServices& SystemServices::Current() {

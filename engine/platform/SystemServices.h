@@ -1,13 +1,13 @@
 #pragma once
 // The operating system as the game sees it: the browser, the clipboard, the installer name, the
-// clock and the culture. Backends: DesktopSystemServices (SDL and the C library) and
+// clock, the culture and the system language. Backends: DesktopSystemServices (SDL and the C library) and
 // HeadlessSystemServices (everything fixed by the caller, for tests and headless runs).
 //
 //   browser    OpenUrl, IsAllowedUrl
 //   clipboard  SetClipboard, GetClipboard
 //   build      InstallerName
 //   clock      NowUtc, ZoneOffsetMinutesAt, LocalNow
-//   culture    GetCulture
+//   culture    GetCulture, SystemLanguage
 //
 // Main thread only.
 #include <chrono>
@@ -64,6 +64,11 @@ public:
 
     /// The user's number and date conventions and language.
     virtual Culture GetCulture() const = 0;
+    /// The language the user reads the system in, as the platform's enumeration of device
+    /// languages names it ("Japanese", "German", "ChineseSimplified"; "Unknown" when the
+    /// platform cannot tell; see SystemLanguage.h). Separate from the culture: a user may read
+    /// English and write dates the German way. By default, the culture's language.
+    virtual std::string SystemLanguage() const;
 
     // --- The process-wide services -----------------------------------------------------------
 

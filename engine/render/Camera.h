@@ -5,9 +5,9 @@
 // the aspect of the projection is that of the render target.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Ray.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/CameraBlend.h"
 #include "engine/render/CameraState.h"
 #include "engine/render/VirtualCamera.h"

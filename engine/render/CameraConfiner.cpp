@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
-#include "engine/physics/BoxCollider.h"
 
 namespace engine {
 
@@ -19,20 +18,28 @@ Vec3 ClosestPointInBox(const WorldBox& box, const Vec3& point) {
 
 void CameraConfiner::Reflect(Reflector& r) {
     Behaviour::Reflect(r);
-    r.Field("boundingVolume", m_boundingVolume);
+    // Bound by the code that knows the volume's kind; snapshots show its object.
+    if (r.writing()) {
+        Ref<GameObject> volume;
+        if (const Behaviour* b = m_boundingVolume.get()) volume = &b->gameObject();
+        r.Field("boundingVolume", volume, FieldUse::Runtime);
+    }
 }
 
-void CameraConfiner::SetBoundingVolume(BoxCollider* volume) {
+void CameraConfiner::SetBoundingVolume(Behaviour* volume, BoxReader readBox) {
     m_boundingVolume = volume;
+    m_readBox = volume ? readBox : nullptr;
 }
 
 bool CameraConfiner::WorldVolume(WorldBox& out) const {
-    const BoxCollider* box = m_boundingVolume.get();
-    if (!box) return false;
-    const Transform& t = box->transform();
-    out.center = t.TransformPoint(box->center());
+    const Behaviour* volume = m_boundingVolume.get();
+    if (!volume || !m_readBox) return false;
+    Vec3 center{0.0f}, size{0.0f};
+    m_readBox(*volume, center, size);
+    const Transform& t = volume->transform();
+    out.center = t.TransformPoint(center);
     out.rotation = t.rotation();
-    out.halfExtents = glm::abs(box->size() * t.lossyScale()) * 0.5f;
+    out.halfExtents = glm::abs(size * t.lossyScale()) * 0.5f;
     return true;
 }
 

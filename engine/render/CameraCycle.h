@@ -4,8 +4,8 @@
 // change. For attract modes and galleries; game flow switches cameras itself.
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/VirtualCamera.h"
 
 namespace engine {

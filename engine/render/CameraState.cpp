@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/render/CameraTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/render/CameraBrain.h"
 #include "engine/render/CameraConfiner.h"
 #include "engine/render/CameraCycle.h"

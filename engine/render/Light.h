@@ -2,8 +2,8 @@
 // Light: the scene's directional light. It shines along its object's forward (+Z); the first
 // enabled light of the scene lights everything. Without one, the render system uses
 // Light::kDefault* (a white light from above and in front, grey ambient).
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/Material.h"
 #include "engine/render/Primitives.h"

@@ -14,8 +14,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Frustum.h"
 
 namespace engine {

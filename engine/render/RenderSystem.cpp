@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/core/DebugLine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/core/Runtime.h"
-#include "engine/nav/NavMeshSystem.h"
-#include "engine/physics/PhysicsDebug.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/Frustum.h"
@@ -234,17 +232,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
 }
 
 void RenderSystem::CollectWorldLines() {
-    // Only worlds that exist: a debug view must not create physics or navigation.
-    Runtime* rt = Runtime::TryCurrent();
-    if (!rt) return;
-    if (const PhysicsWorld* world = rt->Find<PhysicsWorld>()) {
-        const DebugLineList lines = ColliderDebugLines(*world);
-        m_debugLines.insert(m_debugLines.end(), lines.begin(), lines.end());
-    }
-    if (const NavMeshSystem* nav = rt->Find<NavMeshSystem>()) {
-        const DebugLineList lines = nav->DebugLines();
-        m_debugLines.insert(m_debugLines.end(), lines.begin(), lines.end());
-    }
+    if (Runtime* rt = Runtime::TryCurrent()) CollectDebugLines(*rt, m_debugLines);
 }
 
 void RenderSystem::Render() {

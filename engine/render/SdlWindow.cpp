@@ -11,6 +11,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/SdlInputPump.h"
 #include "engine/render/DriverAllocations.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Letterbox.h"
@@ -20,39 +21,6 @@ namespace engine {
 namespace {
 
 SdlWindow* g_activeWindow = nullptr;
-
-Key MapKey(SDL_Keycode k) {
-    if (k >= SDLK_a && k <= SDLK_z)
-        return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9)
-        return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12)
-        return static_cast<Key>(static_cast<int>(Key::F1) + (k - SDLK_F1));
-    switch (k) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:  // the phone's back button
-            return Key::Escape;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return Key::Return;
-        case SDLK_SPACE:
-            return Key::Space;
-        case SDLK_TAB:
-            return Key::Tab;
-        case SDLK_BACKSPACE:
-            return Key::Backspace;
-        case SDLK_LEFT:
-            return Key::Left;
-        case SDLK_RIGHT:
-            return Key::Right;
-        case SDLK_UP:
-            return Key::Up;
-        case SDLK_DOWN:
-            return Key::Down;
-        default:
-            return Key::None;
-    }
-}
 
 }  // namespace
 
@@ -67,14 +35,18 @@ struct SdlWindow::State {
     int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
     bool requestsDirty = true;
     int appliedW = -1, appliedH = -1, appliedSamples = -1;  ///< the requests last applied
-    bool quit = false;
-    bool minimized = false;
-    bool mouseHeld = false;
-    bool fingerHeld = false;
-    SDL_FingerID finger = 0;
     Uint64 lastPresent = 0;
-    bool padStarted = false;
-    SDL_GameController* pad = nullptr;  ///< the pad whose left stick steers, or nullptr
+    SdlInputPump input;
+
+    /// A window point as a render-target pixel: input lands where the picture is drawn.
+    static Vec2 WindowToRender(const void* self, Vec2 p) {
+        const State& s = *static_cast<const State*>(self);
+        const int rw = s.renderer ? s.renderer->targetWidth() : 0;
+        const int rh = s.renderer ? s.renderer->targetHeight() : 0;
+        return WindowToRenderPoint(p, {float(s.windowW), float(s.windowH)},
+                                   {float(s.drawableW), float(s.drawableH)},
+                                   {float(rw), float(rh)});
+    }
 };
 
 SdlWindow::SdlWindow() : m(std::make_unique<State>()) {}
@@ -142,8 +114,6 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         return false;
     }
     s.videoStarted = true;
-    // Pads are optional: without the subsystem the stick simply stays at rest.
-    s.padStarted = !headless && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (headless && (!driver || std::strcmp(driver, "offscreen") != 0))
         Log::Line("window: headless rendering runs on the '", driver ? driver : "?",
@@ -196,6 +166,7 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         return false;
     }
     g_activeWindow = this;
+    s.input.Attach(s.window, !headless, &State::WindowToRender, &s);
     SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
     SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
     Display::SetScreenSize(s.drawableW, s.drawableH);
@@ -222,141 +193,24 @@ void SdlWindow::Close() {
     if (s.context && s.window) SDL_GL_MakeCurrent(s.window, s.context);
     s.renderer.reset();  // needs the context
     if (s.context) SDL_GL_DeleteContext(s.context);
+    s.input.Detach();
     if (s.window) SDL_DestroyWindow(s.window);
-    if (s.pad) {
-        SDL_GameControllerClose(s.pad);
-        Input::SetGamepadLeftStick({0.0f, 0.0f});
-    }
-    if (s.padStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     if (s.videoStarted) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    *m = State{};
+    m = std::make_unique<State>();
 }
 
 bool SdlWindow::PumpEvents() {
     State& s = *m;
     if (!s.window) return false;
-    const Uint32 id = SDL_GetWindowID(s.window);
-    auto toRender = [&](float x, float y) {
-        return WindowToRenderPoint({x, y}, {float(s.windowW), float(s.windowH)},
-                                   {float(s.drawableW), float(s.drawableH)},
-                                   {float(renderWidth()), float(renderHeight())});
-    };
-    auto release = [&] {
-        // Focus went elsewhere: nothing stays held that the game would never see released.
-        if (s.mouseHeld || s.fingerHeld) Input::PointerUp();
-        s.mouseHeld = s.fingerHeld = false;
-        for (int k = 1; k < static_cast<int>(Key::Count); ++k)
-            if (Input::GetKey(static_cast<Key>(k))) Input::KeyUp(static_cast<Key>(k));
-    };
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                s.quit = true;
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.windowID != id) break;
-                switch (e.window.event) {
-                    case SDL_WINDOWEVENT_SIZE_CHANGED:
-                        SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
-                        SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
-                        Display::SetScreenSize(s.drawableW, s.drawableH);
-                        Input::SetScreenSize({float(renderWidth()), float(renderHeight())});
-                        s.requestsDirty = true;  // an unrequested resolution follows the window
-                        break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST:
-                        release();
-                        break;
-                    case SDL_WINDOWEVENT_MINIMIZED:
-                        s.minimized = true;
-                        break;
-                    case SDL_WINDOWEVENT_RESTORED:
-                    case SDL_WINDOWEVENT_SHOWN:
-                    case SDL_WINDOWEVENT_MAXIMIZED:
-                        s.minimized = false;
-                        break;
-                    case SDL_WINDOWEVENT_CLOSE:
-                        s.quit = true;
-                        break;
-                    default:
-                        break;
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    s.fingerHeld)
-                    break;
-                s.mouseHeld = true;
-                Input::PointerDown(toRender(float(e.button.x), float(e.button.y)));
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID || s.fingerHeld) break;
-                Input::PointerMove(toRender(float(e.motion.x), float(e.motion.y)));
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
-                    !s.mouseHeld)
-                    break;
-                s.mouseHeld = false;
-                Input::PointerMove(toRender(float(e.button.x), float(e.button.y)));
-                Input::PointerUp();
-                break;
-            case SDL_FINGERDOWN:
-                if (s.fingerHeld || s.mouseHeld) break;  // only the first touch steers
-                s.fingerHeld = true;
-                s.finger = e.tfinger.fingerId;
-                Input::PointerDown(toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
-                break;
-            case SDL_FINGERMOTION:
-                if (!s.fingerHeld || e.tfinger.fingerId != s.finger) break;
-                Input::PointerMove(toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
-                break;
-            case SDL_FINGERUP:
-                if (!s.fingerHeld || e.tfinger.fingerId != s.finger) break;
-                s.fingerHeld = false;
-                Input::PointerMove(toRender(e.tfinger.x * s.windowW, e.tfinger.y * s.windowH));
-                Input::PointerUp();
-                break;
-            case SDL_MOUSEWHEEL:
-                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-                Input::Wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
-                                                                         : e.wheel.preciseY);
-                break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyDown(k);
-                break;
-            case SDL_KEYUP:
-                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyUp(k);
-                break;
-            case SDL_CONTROLLERDEVICEADDED:
-                if (!s.pad) s.pad = SDL_GameControllerOpen(e.cdevice.which);
-                break;
-            case SDL_CONTROLLERDEVICEREMOVED:
-                if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) ==
-                                 e.cdevice.which) {
-                    SDL_GameControllerClose(s.pad);
-                    s.pad = nullptr;
-                    Input::SetGamepadLeftStick({0.0f, 0.0f});
-                }
-                break;
-            case SDL_CONTROLLERAXISMOTION:
-                if (s.pad && SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.pad)) ==
-                                 e.caxis.which &&
-                    (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ||
-                     e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)) {
-                    // SDL's y grows towards the player; the game's grows away from them.
-                    const float x = SDL_GameControllerGetAxis(s.pad, SDL_CONTROLLER_AXIS_LEFTX);
-                    const float y = SDL_GameControllerGetAxis(s.pad, SDL_CONTROLLER_AXIS_LEFTY);
-                    Input::SetGamepadLeftStick(
-                        {std::clamp(x / 32767.0f, -1.0f, 1.0f), std::clamp(-y / 32767.0f, -1.0f, 1.0f)});
-                }
-                break;
-            default:
-                break;
-        }
+    const SdlInputPump::Outcome outcome = s.input.Pump();
+    if (outcome.resized) {
+        SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
+        SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
+        Display::SetScreenSize(s.drawableW, s.drawableH);
+        Input::SetScreenSize({float(renderWidth()), float(renderHeight())});
+        s.requestsDirty = true;  // an unrequested resolution follows the window
     }
-    return !s.quit;
+    return !outcome.quit;
 }
 
 void SdlWindow::BeginFrame() {
@@ -404,7 +258,7 @@ void SdlWindow::EndFrame() {
         glFinish();
         return;
     }
-    if (s.minimized) return;  // nobody sees the window
+    if (s.input.minimized()) return;  // nobody sees the window
     const PixelRect r = FitLetterbox(renderWidth(), renderHeight(), s.drawableW, s.drawableH);
     s.renderer->PresentTo(s.drawableW, s.drawableH, r.x, r.y, r.width, r.height);
 }
@@ -412,7 +266,7 @@ void SdlWindow::EndFrame() {
 void SdlWindow::Present() {
     State& s = *m;
     if (!s.window || s.headless) return;  // headless frames run as fast as they can
-    if (s.minimized) {
+    if (s.input.minimized()) {
         SDL_Delay(16);  // swaps may not block while minimised; do not spin
     } else {
         DriverAllocationScope driverScope;

@@ -1,10 +1,10 @@
 #pragma once
-// SdlWindow: the window backend. A portrait SDL2 window with an OpenGL ES 3.0 context; the
-// frame is rendered into an offscreen target at the render resolution (the game's resolution
-// request, else the drawable size), multisampled when anti-aliasing is asked for, and scaled
-// into the window with black bars where the aspects differ. It feeds engine::Input (mouse and
-// the first touch as the primary pointer, in render-target pixels with the origin at the
-// bottom-left; keys) and applies the Display requests.
+// SdlWindow: the window and GL context backend. A portrait SDL2 window with an OpenGL ES 3.0
+// context; the frame is rendered into an offscreen target at the render resolution (the game's
+// resolution request, else the drawable size), multisampled when anti-aliasing is asked for, and
+// scaled into the window with black bars where the aspects differ. It applies the Display
+// requests. Its input pump (engine/platform/desktop/SdlInputPump) feeds engine::Input, in
+// render-target pixels with the origin at the bottom-left.
 //
 // Headless mode uses SDL's offscreen video driver (an EGL pbuffer on Mesa's software
 // rasteriser; no X server): nothing is shown, frames are not paced, and ReadPixels gives the

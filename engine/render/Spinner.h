@@ -1,8 +1,8 @@
 #pragma once
 // Spinner: turns its object at a constant rate and bobs it up and down, in scaled time. Demo
 // content (galleries, test scenes) uses it where a looping motion needs no authored clip.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

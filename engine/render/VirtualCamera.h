@@ -13,9 +13,9 @@
 // without a look-at target keeps its transform's rotation.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/CameraState.h"
 
 namespace engine {

@@ -758,28 +758,32 @@ void TweenService::RenderSequence(uint32_t i, double local, Mode mode, uint32_t 
 void TweenService::MoveEntries(uint32_t seq, float from, float to, Mode mode, uint32_t root) {
     Slot& s = S(seq);
     if (to >= from) {
+        // List order is start order, which is how stepping meets starts and callbacks; but a
+        // child that reaches its end completes only once everything due before that end has
+        // run, so a jump over several ends (a kill, a long frame) completes them in timeline
+        // order as small steps would, not in the order they were added.
+        int reachedEnd = 0;  // children at their end whose completion has not run yet
         for (uint32_t e = s.first; e != kNone; e = E(e).next) {
             Entry& entry = E(e);
             if (to < entry.start) break;
+            if (reachedEnd > 0 && !CompleteChildrenEndingBy(seq, entry.start, reachedEnd, root))
+                return;
             if (entry.tween == kNone) {
                 if (entry.fired) continue;
                 entry.fired = true;
                 if (mode == Mode::Play && entry.callback) Call(root, [&] { entry.callback(); });
-            } else {
-                const float local = std::min(to - entry.start, entry.length);
-                if (local != entry.lastLocal) {
-                    entry.lastLocal = local;
-                    Render(entry.tween, local, mode, root);
-                    if (!Live(root)) return;
-                }
-                Slot& child = S(entry.tween);
-                if (!entry.fired && local >= entry.length && mode != Mode::Silent) {
-                    entry.fired = true;
-                    if (child.onComplete) Call(root, [&] { child.onComplete(); });
-                }
+                if (!Live(root)) return;
+                continue;
             }
-            if (!Live(root)) return;
+            const float local = std::min(to - entry.start, entry.length);
+            if (local != entry.lastLocal) {
+                entry.lastLocal = local;
+                Render(entry.tween, local, mode, root);
+                if (!Live(root)) return;
+            }
+            if (!entry.fired && local >= entry.length && mode != Mode::Silent) ++reachedEnd;
         }
+        if (reachedEnd > 0) CompleteChildrenEndingBy(seq, to, reachedEnd, root);
         return;
     }
     for (uint32_t e = s.last; e != kNone; e = E(e).prev) {
@@ -797,6 +801,30 @@ void TweenService::MoveEntries(uint32_t seq, float from, float to, Mode mode, ui
         }
         if (!Live(root)) return;
     }
+}
+
+// Runs the completions of children at their end that end by `time`, earliest end first (the
+// first added among equals), counting them off `reachedEnd`. False when a completion killed the
+// root being advanced: the caller must stop.
+bool TweenService::CompleteChildrenEndingBy(uint32_t seq, float time, int& reachedEnd,
+                                            uint32_t root) {
+    while (reachedEnd > 0) {
+        uint32_t next = kNone;
+        for (uint32_t e = S(seq).first; e != kNone; e = E(e).next) {
+            const Entry& entry = E(e);
+            if (time < entry.start) break;
+            if (entry.tween == kNone || entry.fired || entry.lastLocal < entry.length) continue;
+            const float end = entry.start + entry.length;
+            if (end <= time && (next == kNone || end < E(next).start + E(next).length)) next = e;
+        }
+        if (next == kNone) return true;
+        E(next).fired = true;
+        --reachedEnd;
+        if (Slot& child = S(E(next).tween); child.onComplete)
+            Call(root, [&] { child.onComplete(); });
+        if (!Live(root)) return false;
+    }
+    return true;
 }
 
 // Rewinds every child of a sequence that has played, last first. False when a callback of the

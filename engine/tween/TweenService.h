@@ -174,6 +174,7 @@ private:
     void RenderTween(uint32_t i, double local, uint32_t root);
     void RenderSequence(uint32_t i, double local, Mode mode, uint32_t root);
     void MoveEntries(uint32_t seq, float from, float to, Mode mode, uint32_t root);
+    bool CompleteChildrenEndingBy(uint32_t seq, float time, int& reachedEnd, uint32_t root);
     void Rewind(uint32_t i, uint32_t root);
     bool RewindEntries(uint32_t seq, uint32_t root);
     void ResetFired(uint32_t seq);

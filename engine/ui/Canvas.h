@@ -27,9 +27,9 @@
 // without it, it draws over them.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/render/Ray.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #pragma once
 // CanvasGroup: settings shared by an object's whole UI subtree. Nested groups combine: alphas
 // multiply, and one group that is not interactable or does not block raycasts is enough.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

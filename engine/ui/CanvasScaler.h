@@ -5,9 +5,9 @@
 // on a logarithmic scale (0.5 on a screen twice as wide and equally high scales by √2).
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

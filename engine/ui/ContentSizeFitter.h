@@ -8,8 +8,8 @@
 // rect keeps its pivot: with the pivot at the top the content grows downwards.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

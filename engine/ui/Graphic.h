@@ -6,9 +6,9 @@
 // properties or its rect change.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/UIMesh.h"
 
 namespace engine {

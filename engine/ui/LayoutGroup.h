@@ -26,9 +26,9 @@
 // A child with a LayoutElement whose `ignoreLayout` is set, and inactive children, are left
 // where they are. The group only writes values that change, so an unchanged list costs a
 // comparison per child and pass.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Text.h"
 
 namespace engine {

@@ -3,8 +3,8 @@
 // Clipping is a screen-pixel rectangle: the bounds of the rect on the screen, intersected with
 // any mask above. Clipped parts are neither drawn nor hit by raycasts; graphics wholly outside
 // are skipped by the batcher. The mask's own graphics are not clipped by it.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

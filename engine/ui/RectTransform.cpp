@@ -105,7 +105,23 @@ void RectTransform::Stretch() {
 
 Vec3 RectTransform::localPosition() const {
     SyncFromTransform();
-    return transform().localPosition();
+    const Vec3 lp = transform().localPosition();
+    if (m_hasWritten || m_pendingLocal) return lp;
+    // Never laid out (hidden since it was built): the Transform still holds the asset's x and
+    // y of 0, so answer where the first pass will put the pivot instead.
+    const Vec2 local = ExpectedAnchorReference() + m_anchoredPosition;
+    return {local.x, local.y, lp.z};
+}
+
+Vec2 RectTransform::ExpectedAnchorReference() const {
+    // The parent's last rect when it has one; otherwise a parent of no size at its own pivot,
+    // which is exact for the usual centred anchors.
+    Rect parentRect{0.0f, 0.0f, 0.0f, 0.0f};
+    if (const Transform* parent = transform().parent())
+        if (const auto* rect = parent->gameObject().GetComponent<RectTransform>())
+            if (rect->m_laidOut) parentRect = rect->m_rect;
+    const Vec2 span = m_anchorMax - m_anchorMin;
+    return parentRect.min() + parentRect.size() * (m_anchorMin + span * m_pivot);
 }
 
 void RectTransform::SetLocalPosition(const Vec3& p) {
@@ -201,9 +217,17 @@ bool RectTransform::GetScreenCorners(std::array<Vec2, 4>& out) const {
 }
 
 bool RectTransform::ScreenCenter(Vec2& out) const {
+    return LocalToScreen(m_rect.center(), out);
+}
+
+bool RectTransform::ScreenPivot(Vec2& out) const {
+    return LocalToScreen(Vec2(0.0f), out);
+}
+
+bool RectTransform::LocalToScreen(Vec2 local, Vec2& out) const {
     const Canvas* c = canvas();
     if (!m_laidOut || !c || !c->mapped()) return false;
-    const Vec3 p = c->CanvasToScreen(Vec3(m_toCanvas * Vec4(m_rect.center(), 0.0f, 1.0f)));
+    const Vec3 p = c->CanvasToScreen(Vec3(m_toCanvas * Vec4(local, 0.0f, 1.0f)));
     if (c->renderMode() == RenderMode::WorldSpace && p.z <= 0.0f) return false;
     out = Vec2(p.x, p.y);
     return true;

@@ -23,9 +23,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Rect.h"
 
 namespace engine {
@@ -58,7 +58,8 @@ public:
     void Stretch();
 
     /// The pivot relative to the parent's pivot, z from the Transform. Setting it moves the
-    /// anchored position with it.
+    /// anchored position with it. Before the first layout pass it is where that pass will put
+    /// the pivot (from the parent's last rect), so a hidden element reads its authored place.
     Vec3 localPosition() const;
     void SetLocalPosition(const Vec3& p);
 
@@ -82,6 +83,8 @@ public:
     bool GetScreenCorners(std::array<Vec2, 4>& out) const;
     /// The rect's centre on the screen; false like GetScreenCorners.
     bool ScreenCenter(Vec2& out) const;
+    /// The pivot (the object's world position) on the screen; false like GetScreenCorners.
+    bool ScreenPivot(Vec2& out) const;
     /// The screen point on this rect's plane, in the own local space; false when the point's
     /// ray misses the plane or the canvas cannot map screen points.
     bool ScreenPointToLocal(Vec2 screen, Vec2& local) const;
@@ -95,6 +98,10 @@ private:
 
     /// Brings the anchored position in line with a Transform moved from outside.
     void SyncFromTransform() const;
+    /// The anchor reference point the first layout pass will use, as far as it is known now.
+    Vec2 ExpectedAnchorReference() const;
+    /// A point of the own local plane on the screen; false like GetScreenCorners.
+    bool LocalToScreen(Vec2 local, Vec2& out) const;
     /// One layout step, given the parent's results. Returns nothing; versions tell what changed.
     void Layout(const Rect& parentRect, uint64_t parentRectVersion, const Mat4& parentToCanvas,
                 uint64_t parentMatrixVersion, Canvas* root);

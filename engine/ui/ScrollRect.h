@@ -27,8 +27,8 @@
 #include "engine/ui/Listeners.h"
 #include "engine/ui/Rect.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 

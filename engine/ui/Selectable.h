@@ -8,9 +8,9 @@
 // graphic's tint (its authored colour stays as it is), refreshed every frame after LateUpdate.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {

@@ -14,8 +14,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/UITexture.h"
 
 namespace engine {

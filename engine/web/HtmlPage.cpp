@@ -1,50 +1,135 @@
 #include "engine/web/HtmlPage.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include <litehtml.h>
+#include <litehtml/el_anchor.h>
+#include <litehtml/el_base.h>
+#include <litehtml/el_body.h>
+#include <litehtml/el_break.h>
+#include <litehtml/el_div.h>
+#include <litehtml/el_font.h>
+#include <litehtml/el_image.h>
+#include <litehtml/el_link.h>
+#include <litehtml/el_para.h>
+#include <litehtml/el_script.h>
+#include <litehtml/el_style.h>
+#include <litehtml/el_table.h>
+#include <litehtml/el_td.h>
 #include <litehtml/el_text.h>
+#include <litehtml/el_title.h>
+#include <litehtml/el_tr.h>
 #include <litehtml/url.h>
-#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/ui/Rect.h"
 #include "engine/ui/UIBatch.h"
+#include "engine/ui/text/FontLibrary.h"
 #include "engine/ui/text/GlyphAtlas.h"
 #include "engine/ui/text/TextShaper.h"
+#include "engine/web/HtmlReader.h"
+#include "engine/web/ImageScaling.h"
+#include "engine/web/PageDrawing.h"
 #include "engine/web/UserAgentStyle.h"
 #include "engine/web/WebText.h"
 
 namespace engine {
 namespace {
 
-// The glyphs of every page, and their texture view for the UI renderer.
-struct PageGlyphs {
-    GlyphAtlas atlas{FontLibrary::Shared()};
-    UITexture texture;
+// Faces and shaping for laying pages out, apart from the game's own (which belong to the main
+// thread). Shared by every page on any thread, one call at a time: PageLock.
+struct LayoutText {
+    FontLibrary fonts;
+    TextShaper shaper{fonts, 64};
+};
 
-    PageGlyphs() {
-        texture.id = UITexture::NextId();
-        texture.format = UITextureFormat::Alpha8;
+LayoutText& ThreadText() {
+    static LayoutText text;
+    return text;
+}
+
+std::recursive_mutex& PageMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}
+
+using PageLock = std::lock_guard<std::recursive_mutex>;
+
+// Thrown from inside litehtml when a page's budget has run out; litehtml's state is dropped.
+struct OverBudget {};
+
+// The processor time a page may still use on its thread. Layout checks it from the elements'
+// render calls and gives up by throwing (litehtml's state is dropped with the document); building
+// only measures it, since litehtml's parser keeps the parse tree on its stack until it returns.
+struct Budget {
+    std::chrono::nanoseconds deadline = std::chrono::nanoseconds::max();
+    bool armed = false;  ///< Check may throw
+    unsigned calls = 0;
+    void Start(std::chrono::nanoseconds budget) {
+        deadline = ThreadCpuTime() + budget;
+        calls = 0;
     }
-    const UITexture* Publish() {
-        if (atlas.Dirty() || texture.width != atlas.Width() || texture.height != atlas.Height()) {
-            texture.width = atlas.Width();
-            texture.height = atlas.Height();
-            texture.pixels = atlas.Pixels().data();
-            ++texture.version;
-            atlas.ClearDirty();
-        }
-        return &texture;
+    bool Passed() const { return ThreadCpuTime() > deadline; }
+    void Check() {
+        if (armed && (++calls & 63u) == 0 && Passed()) throw OverBudget{};
+    }
+    void Extend(std::chrono::nanoseconds spent) {
+        if (deadline != std::chrono::nanoseconds::max()) deadline += spent;
     }
 };
 
-PageGlyphs& Glyphs() {
-    static PageGlyphs glyphs;
-    return glyphs;
+// An element of litehtml's own kind whose layout checks the budget: layout recurses through
+// render(), so a runaway layout passes here often.
+template <class Base>
+class Timed final : public Base {
+public:
+    Timed(const std::shared_ptr<litehtml::document>& doc, Budget& budget)
+        : Base(doc), m_budget(budget) {}
+    int render(int x, int y, int maxWidth, bool secondPass) override {
+        m_budget.Check();
+        return Base::render(x, y, maxWidth, secondPass);
+    }
+
+private:
+    Budget& m_budget;
+};
+
+// The element litehtml would make for `tag`, made timed.
+std::shared_ptr<litehtml::element> MakeTimed(std::string_view tag,
+                                             const std::shared_ptr<litehtml::document>& doc,
+                                             Budget& budget) {
+    using namespace litehtml;
+    if (tag == "br") return std::make_shared<Timed<el_break>>(doc, budget);
+    if (tag == "p") return std::make_shared<Timed<el_para>>(doc, budget);
+    if (tag == "img") return std::make_shared<Timed<el_image>>(doc, budget);
+    if (tag == "table") return std::make_shared<Timed<el_table>>(doc, budget);
+    if (tag == "td" || tag == "th") return std::make_shared<Timed<el_td>>(doc, budget);
+    if (tag == "link") return std::make_shared<Timed<el_link>>(doc, budget);
+    if (tag == "title") return std::make_shared<Timed<el_title>>(doc, budget);
+    if (tag == "a") return std::make_shared<Timed<el_anchor>>(doc, budget);
+    if (tag == "tr") return std::make_shared<Timed<el_tr>>(doc, budget);
+    if (tag == "style") return std::make_shared<Timed<el_style>>(doc, budget);
+    if (tag == "base") return std::make_shared<Timed<el_base>>(doc, budget);
+    if (tag == "body") return std::make_shared<Timed<el_body>>(doc, budget);
+    if (tag == "div") return std::make_shared<Timed<el_div>>(doc, budget);
+    if (tag == "script") return std::make_shared<Timed<el_script>>(doc, budget);
+    if (tag == "font") return std::make_shared<Timed<el_font>>(doc, budget);
+    return std::make_shared<Timed<html_tag>>(doc, budget);
+}
+
+// Tables nested by display (a stylesheet can make any element a table), anonymous ones included.
+int TableNesting(const litehtml::element::ptr& el) {
+    if (!el) return 0;
+    int deepest = 0;
+    for (std::size_t i = 0; i < el->get_children_count(); ++i)
+        deepest = std::max(deepest, TableNesting(el->get_child(static_cast<int>(i))));
+    const litehtml::style_display d = el->get_display();
+    return deepest + (d == litehtml::display_table || d == litehtml::display_inline_table);
 }
 
 litehtml::context& SharedContext() {
@@ -73,73 +158,46 @@ struct WebFont {
     WordCache* words = nullptr;  ///< the page's cache for this size and weight
 };
 
+// An image as the page keeps it: its CSS size for layout, and pixels (possibly fewer) to draw.
 struct PageImage {
-    UITexture texture;
-    std::vector<uint8_t> pixels;
-    bool failed = false;
+    int width = 0, height = 0;  ///< intrinsic, CSS pixels
+    std::shared_ptr<PageTexture> pixels;  ///< null: failed, or dropped for the memory cap
+    int texture = -1;           ///< its index in the drawing under construction
+    float drawnWidth = 0.0f, drawnHeight = 0.0f;  ///< the largest it was drawn at, screen pixels
 };
 
-// One clip of litehtml's stack, CSS pixels relative to the view.
-struct CssClip {
-    int x = 0, y = 0, width = 0, height = 0;
-};
-
-// What a Draw call writes into.
+// What the drawing pass writes into: the whole page, page pixels (y down).
 struct DrawTarget {
-    UIBatchList* out = nullptr;
-    Rect view;             ///< screen pixels, bottom-left origin
-    float viewTop = 0.0f;  ///< the view's top edge, screen pixels from the top of the target
-    float screenHeight = 0.0f;
+    PageDrawing* drawing = nullptr;
     float scale = 1.0f;
-    std::vector<Rect> clips;  ///< screen clips; the first is the view
+    std::vector<uint32_t> clips;  ///< litehtml's clip stack, indices into drawing->clips
     std::size_t glyphs = 0;
 };
 
-// Screen rectangle (bottom-left origin) of a CSS rectangle relative to the view.
-Rect ToScreen(const DrawTarget& t, float x, float y, float w, float h) {
-    const float left = t.view.x + x * t.scale;
-    const float top = t.viewTop + y * t.scale;
-    return {left, t.screenHeight - (top + h * t.scale), w * t.scale, h * t.scale};
+Rect PagePixels(const DrawTarget& t, float x, float y, float w, float h) {
+    return {x * t.scale, y * t.scale, w * t.scale, h * t.scale};
 }
 
-void PushQuad(DrawTarget& t, const UITexture* texture, const Rect& r, Vec2 uv0, Vec2 uv1,
+void PushQuad(DrawTarget& t, int32_t texture, const Rect& r, Vec2 uv0, Vec2 uv1,
               const litehtml::web_color& color) {
-    const Rect& clip = t.clips.back();
-    if (color.alpha == 0 || r.empty() || !r.Overlaps(clip)) return;
-    UIBatchList& out = *t.out;
-    UIDrawBatch* batch = out.batches.empty() ? nullptr : &out.batches.back();
-    const bool fits =
-        batch && batch->clip == clip &&
-        (texture == nullptr || batch->texture == nullptr || batch->texture == texture);
-    if (!fits) {
-        out.batches.push_back({});
-        batch = &out.batches.back();
-        batch->firstIndex = static_cast<uint32_t>(out.indices.size());
-        batch->clipped = true;
-        batch->clip = clip;
-        batch->transform = 0;
-    }
-    if (texture) batch->texture = texture;
-    const auto base = static_cast<uint32_t>(out.vertices.size());
-    const Vec2 corners[4] = {{r.x, r.y}, {r.x, r.yMax()}, {r.xMax(), r.yMax()}, {r.xMax(), r.y}};
-    // uv0 is the top-left texel, uv1 the bottom-right (texture rows run from the top).
-    const Vec2 uvs[4] = {{uv0.x, uv1.y}, {uv0.x, uv0.y}, {uv1.x, uv0.y}, {uv1.x, uv1.y}};
-    for (int i = 0; i < 4; ++i) {
-        UIVertex v;
-        v.position = {corners[i].x, corners[i].y, 0.0f};
-        v.uv = texture ? uvs[i] : kSolidUv;
-        v.color[0] = color.red;
-        v.color[1] = color.green;
-        v.color[2] = color.blue;
-        v.color[3] = color.alpha;
-        out.vertices.push_back(v);
-    }
-    for (const uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u}) out.indices.push_back(base + k);
-    batch->indexCount += 6;
+    const uint32_t clip = t.clips.back();
+    if (color.alpha == 0 || r.empty()) return;
+    if (clip != 0 && !r.Overlaps(t.drawing->clips[clip])) return;
+    PageDrawing::Item item;
+    item.box = r;
+    item.uv0 = uv0;
+    item.uv1 = uv1;
+    item.color[0] = color.red;
+    item.color[1] = color.green;
+    item.color[2] = color.blue;
+    item.color[3] = color.alpha;
+    item.texture = texture;
+    item.clip = clip;
+    t.drawing->items.push_back(item);
 }
 
 void FillCss(DrawTarget& t, float x, float y, float w, float h, const litehtml::web_color& color) {
-    PushQuad(t, nullptr, ToScreen(t, x, y, w, h), kSolidUv, kSolidUv, color);
+    PushQuad(t, -1, PagePixels(t, x, y, w, h), kSolidUv, kSolidUv, color);
 }
 
 bool HasScheme(std::string_view address) {
@@ -218,24 +276,54 @@ struct HtmlPage::State : public litehtml::document_container {
     std::string language = "en";
     std::vector<std::unique_ptr<WebFont>> fonts;
     std::map<std::pair<int, bool>, WordCache> wordCaches;  ///< by CSS size and boldness
-    std::unordered_map<std::string, std::unique_ptr<PageImage>> images;
+    std::unordered_map<std::string, PageImage> images;
     std::unordered_map<std::string, std::string> stylesheets;  ///< arrived (empty: failed)
+    std::size_t stylesheetBytes = 0;
+    std::size_t imageBytes = 0;
     std::unordered_set<std::string> requested;
     std::unordered_set<std::string> stylesheetRequests;
     std::vector<std::string> newRequests;
-    std::string clicked;   ///< set by on_anchor_click during Tap
+    std::string refusal;
     bool rebuild = false;  ///< a stylesheet arrived: parse again
     bool relayout = true;  ///< an image arrived or the content changed
     int cssWidth = 0, cssHeight = 0;
     float scale = 1.0f;
-    DrawTarget* target = nullptr;  ///< set during Draw
+    Budget budget;
+    GlyphAtlas atlas{ThreadText().fonts};
+    std::shared_ptr<PageTexture> glyphTexture;  ///< the atlas as the last drawing saw it
+    std::shared_ptr<const PageDrawing> drawing;  ///< of the last layout; null: not drawn yet
+    DrawTarget* target = nullptr;  ///< set while drawing
     std::size_t lastGlyphs = 0;
 
+    std::chrono::nanoseconds BudgetFor(int baseMs) const {
+        const std::size_t bytes = html.size() + stylesheetBytes;
+        return std::chrono::milliseconds(
+            baseMs + static_cast<long long>(bytes) * kBudgetPerMegabyteMs / (1 << 20));
+    }
+
+    void Refuse(std::string reason) {
+        refusal = std::move(reason);
+        doc.reset();
+        fonts.clear();
+        drawing.reset();
+    }
+
+    // The markup is HtmlReader's clean copy, so the parse below is cheap and no deeper than the
+    // reader measured; stylesheets may still have made tables of anything.
     void Build() {
         fonts.clear();
-        doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
         rebuild = false;
         relayout = true;
+        drawing.reset();
+        if (!refusal.empty()) return;
+        budget.Start(BudgetFor(kReadBudgetMs));
+        doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
+        if (budget.Passed()) {
+            Refuse("took longer than its budget to read");
+            return;
+        }
+        if (doc && TableNesting(doc->root()) > kMaxTableNesting)
+            Refuse("tables nested deeper than " + std::to_string(kMaxTableNesting));
     }
 
     void Ask(const std::string& address, bool stylesheet) {
@@ -257,7 +345,12 @@ struct HtmlPage::State : public litehtml::document_container {
         style.pixelSize = static_cast<float>(font.cssSize) * scale;
         style.language = ShapingLanguage(word, language);
         style.bold = font.bold;
-        auto layout = TextShaper::Shared().Shape(word, style);
+        budget.Check();
+        // Shaping is linear in the text and pays for the thread's font set-up once: the budget
+        // is for litehtml's own work, so the time spent here moves the deadline on.
+        const std::chrono::nanoseconds start = ThreadCpuTime();
+        auto layout = ThreadText().shaper.Shape(word, style);
+        budget.Extend(ThreadCpuTime() - start);
         return *cache.words.emplace(word, std::move(layout)).first->second;
     }
 
@@ -367,25 +460,25 @@ struct HtmlPage::State : public litehtml::document_container {
         if (!target || !font || !text) return;
         DrawTarget& t = *target;
         const float baselineCss = static_cast<float>(pos.bottom() - font->metrics.descent);
-        const float baseline = std::round(t.viewTop + baselineCss * t.scale);
-        const float left = std::round(t.view.x + static_cast<float>(pos.x) * t.scale);
+        const float baseline = std::round(baselineCss * t.scale);
+        const float left = std::round(static_cast<float>(pos.x) * t.scale);
         // Cheap rejection before shaping: the line box is outside the clip.
         const Rect lineBox =
-            ToScreen(t, float(pos.x), float(pos.y), float(pos.width), float(pos.height));
-        if (!lineBox.Overlaps(t.clips.back()) && pos.width > 0) return;
+            PagePixels(t, float(pos.x), float(pos.y), float(pos.width), float(pos.height));
+        if (t.clips.back() != 0 && !lineBox.Overlaps(t.drawing->clips[t.clips.back()]) &&
+            pos.width > 0)
+            return;
         const TextLayout& layout = Shaped(*font, text);
         if (!layout.glyphs.empty()) {
-            GlyphAtlas& atlas = Glyphs().atlas;
             const float firstBaseline = layout.lines.empty() ? 0.0f : layout.lines[0].baseline;
             for (const ShapedGlyph& g : layout.glyphs) {
                 const AtlasGlyph a = atlas.Get(g.face, g.glyph, layout.pixelSize);
                 if (a.rect.Empty()) continue;
                 const float x = left + g.x + g.offsetX + a.bearingX;
                 const float top = baseline + (g.y - firstBaseline) + g.offsetY - a.bearingY;
-                const Rect r{x, t.screenHeight - (top + float(a.rect.height)), float(a.rect.width),
-                             float(a.rect.height)};
+                const Rect r{x, top, float(a.rect.width), float(a.rect.height)};
                 const float aw = float(atlas.Width()), ah = float(atlas.Height());
-                PushQuad(t, &Glyphs().texture, r, {a.rect.x / aw, a.rect.y / ah},
+                PushQuad(t, 0, r, {a.rect.x / aw, a.rect.y / ah},
                          {(a.rect.x + a.rect.width) / aw, (a.rect.y + a.rect.height) / ah}, color);
                 ++t.glyphs;
             }
@@ -393,8 +486,7 @@ struct HtmlPage::State : public litehtml::document_container {
         const float thickness = std::max(1.0f, std::round(font->cssSize * t.scale / 16.0f));
         const float width = static_cast<float>(pos.width) * t.scale;
         auto line = [&](float topDown) {
-            PushQuad(t, nullptr, {left, t.screenHeight - (topDown + thickness), width, thickness},
-                     kSolidUv, kSolidUv, color);
+            PushQuad(t, -1, {left, topDown, width, thickness}, kSolidUv, kSolidUv, color);
         };
         if (font->decoration & litehtml::font_decoration_underline) line(baseline + thickness);
         if (font->decoration & litehtml::font_decoration_linethrough)
@@ -423,7 +515,7 @@ struct HtmlPage::State : public litehtml::document_container {
             case litehtml::list_style_type_disc:
             case litehtml::list_style_type_circle: {
                 // A round dot (or ring) of screen-pixel rows.
-                const Rect r = ToScreen(t, p.x, p.y, p.width, p.height);
+                const Rect r = PagePixels(t, p.x, p.y, p.width, p.height);
                 const float radius = std::min(r.width, r.height) * 0.5f;
                 const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
                 const float ring = std::max(1.0f, radius * 0.3f);
@@ -431,15 +523,15 @@ struct HtmlPage::State : public litehtml::document_container {
                     const float half = std::sqrt(std::max(0.0f, radius * radius - dy * dy));
                     const float row = cy + dy - 0.5f;
                     if (marker.marker_type == litehtml::list_style_type_disc) {
-                        PushQuad(t, nullptr, {cx - half, row, 2 * half, 1.0f}, kSolidUv, kSolidUv,
+                        PushQuad(t, -1, {cx - half, row, 2 * half, 1.0f}, kSolidUv, kSolidUv,
                                  marker.color);
                         continue;
                     }
                     const float inner2 = (radius - ring) * (radius - ring) - dy * dy;
                     const float inner = inner2 > 0.0f ? std::sqrt(inner2) : 0.0f;
-                    PushQuad(t, nullptr, {cx - half, row, half - inner, 1.0f}, kSolidUv, kSolidUv,
+                    PushQuad(t, -1, {cx - half, row, half - inner, 1.0f}, kSolidUv, kSolidUv,
                              marker.color);
-                    PushQuad(t, nullptr, {cx + inner, row, half - inner, 1.0f}, kSolidUv, kSolidUv,
+                    PushQuad(t, -1, {cx + inner, row, half - inner, 1.0f}, kSolidUv, kSolidUv,
                              marker.color);
                 }
                 break;
@@ -459,20 +551,49 @@ struct HtmlPage::State : public litehtml::document_container {
         sz.width = sz.height = 0;
         if (!src || !*src) return;
         auto it = images.find(Resolve(base && *base ? std::string(base) : baseUrl, src));
-        if (it == images.end() || it->second->failed) return;
-        sz.width = it->second->texture.width;
-        sz.height = it->second->texture.height;
+        if (it == images.end()) return;
+        sz.width = it->second.width;
+        sz.height = it->second.height;
     }
 
     void DrawImage(DrawTarget& t, const std::string& address, const litehtml::position& at,
                    const litehtml::position& clipBox) {
         auto it = images.find(address);
-        if (it == images.end() || it->second->failed || at.width <= 0 || at.height <= 0) return;
-        t.clips.push_back(t.clips.back().Intersect(
-            ToScreen(t, clipBox.x, clipBox.y, clipBox.width, clipBox.height)));
-        PushQuad(t, &it->second->texture, ToScreen(t, at.x, at.y, at.width, at.height), {0, 0},
-                 {1, 1}, litehtml::web_color(255, 255, 255, 255));
+        if (it == images.end() || at.width <= 0 || at.height <= 0) return;
+        PageImage& image = it->second;
+        const Rect r = PagePixels(t, at.x, at.y, at.width, at.height);
+        image.drawnWidth = std::max(image.drawnWidth, r.width);
+        image.drawnHeight = std::max(image.drawnHeight, r.height);
+        if (!image.pixels) return;  // an empty box
+        if (image.texture < 0) {
+            image.texture = static_cast<int>(t.drawing->textures.size());
+            t.drawing->textures.push_back(image.pixels);
+        }
+        PushClip(t, PagePixels(t, clipBox.x, clipBox.y, clipBox.width, clipBox.height), true, true);
+        PushQuad(t, image.texture, r, {0, 0}, {1, 1}, litehtml::web_color(255, 255, 255, 255));
         t.clips.pop_back();
+    }
+
+    // A clip inside the current one; `validX`/`validY` false leave that axis as it was.
+    static void PushClip(DrawTarget& t, const Rect& r, bool validX, bool validY) {
+        const uint32_t current = t.clips.back();
+        Rect clip = current == 0 ? Rect{-1e9f, -1e9f, 2e9f, 2e9f} : t.drawing->clips[current];
+        if (validX) {
+            const float x0 = std::max(clip.x, r.x), x1 = std::min(clip.xMax(), r.xMax());
+            clip.x = x0;
+            clip.width = std::max(0.0f, x1 - x0);
+        }
+        if (validY) {
+            const float y0 = std::max(clip.y, r.y), y1 = std::min(clip.yMax(), r.yMax());
+            clip.y = y0;
+            clip.height = std::max(0.0f, y1 - y0);
+        }
+        if (current != 0 && clip == t.drawing->clips[current]) {
+            t.clips.push_back(current);
+            return;
+        }
+        t.clips.push_back(static_cast<uint32_t>(t.drawing->clips.size()));
+        t.drawing->clips.push_back(clip);
     }
 
     void draw_background(litehtml::uint_ptr, const litehtml::background_paint& bg) override {
@@ -519,9 +640,7 @@ struct HtmlPage::State : public litehtml::document_container {
         if (base && *base) baseUrl = Resolve(url, base);
     }
     void link(const std::shared_ptr<litehtml::document>&, const litehtml::element::ptr&) override {}
-    void on_anchor_click(const litehtml::tchar_t* href, const litehtml::element::ptr&) override {
-        if (href) clicked = Resolve(baseUrl, href);
-    }
+    void on_anchor_click(const litehtml::tchar_t*, const litehtml::element::ptr&) override {}
     void set_cursor(const litehtml::tchar_t*) override {}
 
     void transform_text(litehtml::tstring& text, litehtml::text_transform tt) override {
@@ -552,20 +671,8 @@ struct HtmlPage::State : public litehtml::document_container {
     void set_clip(const litehtml::position& pos, const litehtml::border_radiuses&, bool validX,
                   bool validY) override {
         if (!target) return;
-        DrawTarget& t = *target;
-        Rect clip = t.clips.back();
-        const Rect r = ToScreen(t, pos.x, pos.y, pos.width, pos.height);
-        if (validX) {
-            const float x0 = std::max(clip.x, r.x), x1 = std::min(clip.xMax(), r.xMax());
-            clip.x = x0;
-            clip.width = std::max(0.0f, x1 - x0);
-        }
-        if (validY) {
-            const float y0 = std::max(clip.y, r.y), y1 = std::min(clip.yMax(), r.yMax());
-            clip.y = y0;
-            clip.height = std::max(0.0f, y1 - y0);
-        }
-        t.clips.push_back(clip);
+        PushClip(*target, PagePixels(*target, pos.x, pos.y, pos.width, pos.height), validX,
+                 validY);
     }
     void del_clip() override {
         if (target && target->clips.size() > 1) target->clips.pop_back();
@@ -576,9 +683,9 @@ struct HtmlPage::State : public litehtml::document_container {
     }
 
     std::shared_ptr<litehtml::element> create_element(
-        const litehtml::tchar_t*, const litehtml::string_map&,
-        const std::shared_ptr<litehtml::document>&) override {
-        return nullptr;
+        const litehtml::tchar_t* tag, const litehtml::string_map&,
+        const std::shared_ptr<litehtml::document>& document) override {
+        return MakeTimed(tag ? tag : "", document, budget);
     }
 
     void get_media_features(litehtml::media_features& media) const override {
@@ -607,75 +714,82 @@ struct HtmlPage::State : public litehtml::document_container {
     }
 };
 
-int HtmlPage::EstimateNesting(std::string_view html) {
-    // Void elements never hold children; the others here are closed by their next sibling.
-    static const std::unordered_set<std::string> kFlat = {
-        "area",  "base",  "br",       "col",     "embed",    "hr",   "img", "input", "link",
-        "meta",  "param", "source",   "track",   "wbr",      "p",    "li",  "dt",    "dd",
-        "tr",    "td",    "th",       "option",  "optgroup", "rb",   "rt",  "rp",    "thead",
-        "tbody", "tfoot", "colgroup", "caption", "html",     "head", "body"};
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    int depth = 0, deepest = 0;
-    std::size_t i = 0;
-    while ((i = html.find('<', i)) != std::string_view::npos) {
-        if (html.compare(i, 4, "<!--") == 0) {
-            const std::size_t end = html.find("-->", i + 4);
-            if (end == std::string_view::npos) break;
-            i = end + 3;
-            continue;
-        }
-        const bool closing = i + 1 < html.size() && html[i + 1] == '/';
-        std::size_t k = i + (closing ? 2 : 1);
-        std::string name;
-        while (k < html.size() && name.size() < 16 &&
-               ((html[k] >= 'a' && html[k] <= 'z') || (html[k] >= 'A' && html[k] <= 'Z') ||
-                (html[k] >= '0' && html[k] <= '9')))
-            name += lower(html[k++]);
-        const std::size_t close = html.find('>', k);
-        if (close == std::string_view::npos) break;
-        i = close + 1;
-        if (name.empty() || kFlat.count(name)) continue;
-        if (closing) {
-            depth = std::max(0, depth - 1);
-            continue;
-        }
-        if (html[close - 1] == '/') continue;  // <x/>
-        if (name == "script" || name == "style" || name == "textarea" || name == "title") {
-            // Raw text: skip to the end tag, whatever it holds.
-            std::size_t end = i;
-            for (;;) {
-                end = html.find("</", end);
-                if (end == std::string_view::npos) return std::max(deepest, depth + 1);
-                std::string endName;
-                for (std::size_t c = end + 2; c < html.size() && endName.size() < name.size(); ++c)
-                    endName += lower(html[c]);
-                if (endName == name) break;
-                end += 2;
+namespace {
+
+// Link areas and anchors of a laid-out document, for taps and jumps without the layout.
+void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl,
+                  PageDrawing& drawing) {
+    struct Open {
+        litehtml::element::ptr el;
+        const std::string* link;  ///< the enclosing link's address; null outside links
+    };
+    std::vector<std::string> addresses;
+    addresses.reserve(256);
+    std::vector<Open> stack{{root, nullptr}};
+    std::vector<std::unique_ptr<std::string>> owned;
+    while (!stack.empty()) {
+        Open open = std::move(stack.back());
+        stack.pop_back();
+        const litehtml::element::ptr& el = open.el;
+        if (!el) continue;
+        const litehtml::position box = el->get_placement();
+        if (const char* id = el->get_attr("id"); id && *id) drawing.anchors.emplace(id, box.y);
+        const char* tag = el->get_tagName();
+        const bool anchor = tag && std::string_view(tag) == "a";
+        if (anchor) {
+            if (const char* name = el->get_attr("name"); name && *name)
+                drawing.anchors.emplace(name, box.y);
+            if (const char* href = el->get_attr("href"); href && *href) {
+                owned.push_back(std::make_unique<std::string>(Resolve(baseUrl, href)));
+                open.link = owned.back().get();
             }
-            i = end;
-            continue;
         }
-        deepest = std::max(deepest, ++depth);
+        if (open.link && box.width > 0 && box.height > 0)
+            drawing.links.push_back({Rect{float(box.x), float(box.y), float(box.width),
+                                          float(box.height)},
+                                     *open.link});
+        for (std::size_t i = el->get_children_count(); i-- > 0;)
+            stack.push_back({el->get_child(static_cast<int>(i)), open.link});
     }
-    return deepest;
 }
 
-HtmlPage::HtmlPage() : m(std::make_unique<State>()) {}
+}  // namespace
+
+HtmlPage::HtmlPage() {
+    const PageLock lock(PageMutex());
+    m = std::make_unique<State>();
+}
 HtmlPage::~HtmlPage() {
+    const PageLock lock(PageMutex());
     m->doc.reset();  // the document calls delete_font on the container while it goes
+    m.reset();
 }
 
 void HtmlPage::SetContent(std::string_view html, std::string url) {
+    const PageLock lock(PageMutex());
     m->doc.reset();
-    m->html.assign(html);
+    m->refusal.clear();
     m->url = std::move(url);
     m->baseUrl = m->url;
     m->title.clear();
     m->images.clear();
+    m->imageBytes = 0;
     m->stylesheets.clear();
+    m->stylesheetBytes = 0;
     m->requested.clear();
     m->stylesheetRequests.clear();
     m->newRequests.clear();
+    m->atlas.Clear();
+    m->html.assign(html);
+    HtmlLimits limits;
+    limits.maxNesting = kMaxNesting;
+    limits.maxTableNesting = kMaxTableNesting;
+    HtmlReading reading = ReadHtml(html, limits, m->BudgetFor(kReadBudgetMs));
+    m->html = std::move(reading.markup);
+    if (!reading.ok()) {
+        m->Refuse(std::move(reading.refusal));
+        return;
+    }
     // The page's language (<html lang>) picks faces for text without a telling script.
     m->language = "en";
     m->Build();
@@ -690,6 +804,9 @@ void HtmlPage::SetContent(std::string_view html, std::string url) {
 bool HtmlPage::empty() const {
     return !m->doc;
 }
+const std::string& HtmlPage::refusal() const {
+    return m->refusal;
+}
 const std::string& HtmlPage::url() const {
     return m->url;
 }
@@ -698,16 +815,28 @@ const std::string& HtmlPage::title() const {
 }
 
 void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
-    if (!m->doc) return;
+    const PageLock lock(PageMutex());
+    if (!m->doc && !m->rebuild) return;
     scale = std::max(scale, 0.01f);
     if (m->rebuild) m->Build();
+    if (!m->doc) return;
     if (!m->relayout && cssWidth == m->cssWidth && cssHeight == m->cssHeight && scale == m->scale)
         return;
     m->cssWidth = std::max(1, cssWidth);
     m->cssHeight = std::max(1, cssHeight);
     m->scale = scale;
-    m->doc->media_changed();
-    m->doc->render(m->cssWidth);
+    m->drawing.reset();
+    m->budget.Start(m->BudgetFor(kBudgetMs));
+    m->budget.armed = true;
+    try {
+        m->doc->media_changed();
+        m->doc->render(m->cssWidth);
+    } catch (const OverBudget&) {
+        m->budget.armed = false;
+        m->Refuse("took longer than its budget to lay out");
+        return;
+    }
+    m->budget.armed = false;
     m->MirrorRightToLeft(m->doc->root(), false);
     m->relayout = false;
 }
@@ -723,62 +852,94 @@ int HtmlPage::contentHeight() const {
     return m->doc ? m->doc->height() : 0;
 }
 
-void HtmlPage::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent,
-                    UIBatchList& out) {
+std::shared_ptr<const PageDrawing> HtmlPage::Drawing() {
+    const PageLock lock(PageMutex());
+    if (m->drawing || !m->doc) return m->drawing;
     // Glyphs are packed while drawing. If that grows or clears the atlas, the texture coordinates
     // of the glyphs drawn before are stale: draw once more with every glyph already in place.
-    const GlyphAtlas& atlas = Glyphs().atlas;
+    const GlyphAtlas& atlas = m->atlas;
+    std::shared_ptr<PageDrawing> drawing;
     for (int attempt = 0; attempt < 2; ++attempt) {
         const uint32_t generation = atlas.Generation();
         const int atlasWidth = atlas.Width(), atlasHeight = atlas.Height();
-        out.Clear();
-        out.screenSize = screenSize;
-        out.transforms.push_back(glm::ortho(0.0f, screenSize.x, 0.0f, screenSize.y, -1.0f, 1.0f));
+        drawing = std::make_shared<PageDrawing>();
+        drawing->clips.push_back({});
+        drawing->textures.push_back(nullptr);  // the glyphs', filled in below
+        for (auto& [address, image] : m->images) image.texture = -1;
         DrawTarget t;
-        t.out = &out;
-        t.view = view;
-        t.screenHeight = screenSize.y;
-        t.viewTop = screenSize.y - view.yMax();
+        t.drawing = drawing.get();
         t.scale = m->scale;
-        t.clips.push_back(view);
-        if (!transparent)
-            FillCss(t, 0, 0, view.width / t.scale, view.height / t.scale, {255, 255, 255});
-        if (m->doc) {
-            m->target = &t;
-            const litehtml::position clip(0, 0, m->cssWidth, m->cssHeight);
-            m->doc->draw(0, 0, -static_cast<int>(std::lround(scrollY)), &clip);
-            m->target = nullptr;
-        }
+        t.clips.push_back(0);
+        m->target = &t;
+        const litehtml::position clip(0, 0, std::max(m->cssWidth, m->doc->width()),
+                                      std::max(m->cssHeight, m->doc->height()));
+        m->doc->draw(0, 0, 0, &clip);
+        m->target = nullptr;
         m->lastGlyphs = t.glyphs;
         if (atlas.Generation() == generation && atlas.Width() == atlasWidth &&
             atlas.Height() == atlasHeight)
             break;
     }
-    Glyphs().Publish();
+    auto glyphs = std::make_shared<PageTexture>();
+    glyphs->pixels = atlas.Pixels();
+    glyphs->texture.id = UITexture::NextId();
+    glyphs->texture.format = UITextureFormat::Alpha8;
+    glyphs->texture.width = atlas.Width();
+    glyphs->texture.height = atlas.Height();
+    glyphs->texture.pixels = glyphs->pixels.data();
+    drawing->textures[0] = std::move(glyphs);
+    FitImagesToDrawnSize();
+
+    drawing->url = m->url;
+    drawing->title = m->title;
+    drawing->scale = m->scale;
+    drawing->cssWidth = m->doc->width();
+    drawing->cssHeight = m->doc->height();
+    CollectLinks(m->doc->root(), m->baseUrl, *drawing);
+    drawing->Index();
+    m->drawing = std::move(drawing);
+    return m->drawing;
+}
+
+// Images were decoded at most at the view's size; once drawn, each keeps only the pixels its
+// largest drawn box needs. The drawing just made still holds the larger ones; the next uses these.
+void HtmlPage::FitImagesToDrawnSize() {
+    for (auto& [address, image] : m->images) {
+        if (!image.pixels || image.drawnWidth <= 0.0f) continue;
+        const UITexture& t = image.pixels->texture;
+        const int w = std::max(1, static_cast<int>(std::ceil(image.drawnWidth)));
+        const int h = std::max(1, static_cast<int>(std::ceil(image.drawnHeight)));
+        if (w >= t.width || h >= t.height) continue;
+        auto smaller = std::make_shared<PageTexture>();
+        smaller->pixels = DownscaleRgba(t.pixels, t.width, t.height, w, h);
+        smaller->texture.id = UITexture::NextId();
+        smaller->texture.width = w;
+        smaller->texture.height = h;
+        smaller->texture.format = UITextureFormat::Rgba8;
+        smaller->texture.pixels = smaller->pixels.data();
+        m->imageBytes -= image.pixels->pixels.size();
+        m->imageBytes += smaller->pixels.size();
+        image.pixels = std::move(smaller);
+    }
+}
+
+void HtmlPage::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent,
+                    UIBatchList& out) {
+    if (const auto drawing = Drawing()) {
+        drawing->Draw(view, scrollY, screenSize, transparent, out);
+        return;
+    }
+    PageDrawing().Draw(view, scrollY, screenSize, transparent, out);
 }
 
 std::string HtmlPage::Tap(int x, int y) {
-    if (!m->doc) return {};
-    m->clicked.clear();
-    litehtml::position::vector redraw;
-    m->doc->on_mouse_over(x, y, x, y, redraw);
-    m->doc->on_lbutton_down(x, y, x, y, redraw);
-    m->doc->on_lbutton_up(x, y, x, y, redraw);
-    m->doc->on_mouse_leave(redraw);
-    return m->clicked;
+    const auto drawing = Drawing();
+    return drawing ? drawing->LinkAt(x, y) : std::string();
 }
 
 int HtmlPage::AnchorTop(std::string_view id) {
-    if (!m->doc || !m->doc->root() || id.empty()) return -1;
-    for (const auto& el : m->doc->root()->select_all("[id]")) {
-        if (const char* value = el->get_attr("id"); value && id == value)
-            return el->get_placement().y;
-    }
-    for (const auto& el : m->doc->root()->select_all("a[name]")) {
-        if (const char* value = el->get_attr("name"); value && id == value)
-            return el->get_placement().y;
-    }
-    return -1;
+    const auto drawing = Drawing();
+    return drawing ? drawing->AnchorTop(id) : -1;
 }
 
 std::vector<std::string> HtmlPage::TakeRequests() {
@@ -791,28 +952,46 @@ bool HtmlPage::IsStylesheetRequest(const std::string& url) const {
     return m->stylesheetRequests.count(url) > 0;
 }
 
-void HtmlPage::ProvideStylesheet(const std::string& url, bool ok, std::string css) {
-    if (!m->requested.count(url)) return;
-    m->stylesheets[url] = ok ? std::move(css) : std::string();
-    if (ok) m->rebuild = true;
+bool HtmlPage::ProvideStylesheet(const std::string& url, bool ok, std::string css) {
+    const PageLock lock(PageMutex());
+    if (!m->requested.count(url) || m->stylesheets.count(url)) return true;
+    const bool fits = m->stylesheetBytes + css.size() <= kMaxStylesheetBytes;
+    if (!ok || !fits) {
+        m->stylesheets[url].clear();
+        return fits;
+    }
+    m->stylesheetBytes += css.size();
+    m->stylesheets[url] = std::move(css);
+    m->rebuild = true;
+    return true;
 }
 
-void HtmlPage::ProvideImage(const std::string& url, int width, int height,
-                            std::vector<uint8_t> rgba) {
-    if (!m->requested.count(url)) return;
-    auto image = std::make_unique<PageImage>();
-    if (width <= 0 || height <= 0 || rgba.size() != std::size_t(width) * std::size_t(height) * 4u) {
-        image->failed = true;
-    } else {
-        image->pixels = std::move(rgba);
-        image->texture.id = UITexture::NextId();
-        image->texture.width = width;
-        image->texture.height = height;
-        image->texture.format = UITextureFormat::Rgba8;
-        image->texture.pixels = image->pixels.data();
-        m->relayout = true;
-    }
-    m->images[url] = std::move(image);
+bool HtmlPage::ProvideImage(const std::string& url, int width, int height,
+                            std::vector<uint8_t> rgba, int pixelWidth, int pixelHeight) {
+    const PageLock lock(PageMutex());
+    if (!m->requested.count(url) || m->images.count(url)) return true;
+    PageImage& image = m->images[url];
+    const bool valid = width > 0 && height > 0 && pixelWidth > 0 && pixelHeight > 0 &&
+                       rgba.size() == std::size_t(pixelWidth) * std::size_t(pixelHeight) * 4u;
+    if (!valid) return true;
+    image.width = width;
+    image.height = height;
+    m->relayout = true;
+    if (m->imageBytes + rgba.size() > kMaxImageBytes) return false;  // an empty box
+    auto pixels = std::make_shared<PageTexture>();
+    pixels->pixels = std::move(rgba);
+    pixels->texture.id = UITexture::NextId();
+    pixels->texture.width = pixelWidth;
+    pixels->texture.height = pixelHeight;
+    pixels->texture.format = UITextureFormat::Rgba8;
+    pixels->texture.pixels = pixels->pixels.data();
+    m->imageBytes += pixels->pixels.size();
+    image.pixels = std::move(pixels);
+    return true;
+}
+
+std::size_t HtmlPage::imageBytes() const {
+    return m->imageBytes;
 }
 
 std::size_t HtmlPage::drawnGlyphs() const {

@@ -15,7 +15,17 @@
 // (TakeRequests) and its owner hands the answers back (ProvideStylesheet, ProvideImage); an
 // arrival lays the page out again. Scripts never run; forms do nothing.
 //
-// Main thread only (the shaper and the glyph atlas are).
+// Guards: the HTML is read by HtmlReader first (nesting, table nesting, parser cost), tables
+// made by stylesheets are counted too, and building plus laying out run under a time budget;
+// a page that fails one is refused (refusal() says why) and shows nothing. Linked stylesheets
+// share a size cap, images a decoded-memory cap (beyond it they lay out as empty boxes), and
+// images are kept at the size they are drawn at.
+//
+// Drawing goes through a PageDrawing: a display list of the whole page, built once per layout.
+//
+// Any thread: pages shape and pack glyphs with faces of their own, apart from the game's (so a
+// worker lays pages out while the main thread shapes the game's labels); the calls of all pages
+// take turns on them.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -26,6 +36,7 @@
 
 namespace engine {
 
+class PageDrawing;
 struct Rect;
 struct UIBatchList;
 
@@ -33,14 +44,22 @@ class HtmlPage {
 public:
     /// Subresources one page may ask for; further ones are ignored.
     static constexpr std::size_t kMaxSubresources = 64;
-    /// The deepest element nesting a page may have. Layout recurses once per level, so a hostile
-    /// page of thousands of nested elements would exhaust the stack; such pages are refused.
+    /// The deepest element nesting a page may have, table structure included. Layout recurses
+    /// once per level, so a hostile page of thousands of nested elements would exhaust the stack.
     static constexpr int kMaxNesting = 512;
-
-    /// How deep the elements of `html` nest, estimated from its tags without parsing it (end tags
-    /// close, void elements and the tags HTML closes by themselves do not nest, comments and
-    /// script or style text are skipped). Never below the true depth of well-formed markup.
-    static int EstimateNesting(std::string_view html);
+    /// Tables inside tables: each level lays its cells out again, so the cost grows
+    /// exponentially with nesting.
+    static constexpr int kMaxTableNesting = 8;
+    /// Laying a page out may take this much processor time, plus kBudgetPerMegabyteMs for every
+    /// megabyte of markup and stylesheets; past it the page is refused. Reading it (parsing and
+    /// styling) may take kReadBudgetMs plus the same share.
+    static constexpr int kBudgetMs = 50;
+    static constexpr int kReadBudgetMs = 250;
+    static constexpr int kBudgetPerMegabyteMs = 400;
+    /// Linked stylesheets of one page, together; a sheet that would pass it is left out.
+    static constexpr std::size_t kMaxStylesheetBytes = 1024u * 1024u;
+    /// Decoded image pixels one page keeps; images past it lay out as empty boxes.
+    static constexpr std::size_t kMaxImageBytes = 64u * 1024u * 1024u;
 
     HtmlPage();
     ~HtmlPage();
@@ -50,7 +69,11 @@ public:
     /// Replaces the document (UTF-8). `url` is its address: links, images and stylesheets
     /// resolve against it (or against a <base href>).
     void SetContent(std::string_view html, std::string url);
+    /// True when nothing is shown: no content, or the content was refused.
     bool empty() const;
+    /// Why the content was refused (by its structure, or because building or laying it out took
+    /// longer than its budget); empty when it was not.
+    const std::string& refusal() const;
     const std::string& url() const;
     /// The <title> text; empty when there is none.
     const std::string& title() const;
@@ -63,6 +86,10 @@ public:
     /// The laid-out document's size, CSS pixels.
     int contentWidth() const;
     int contentHeight() const;
+
+    /// The laid-out page's display list, built on first call after each layout (null when the
+    /// page is empty). Shared: the caller may keep it as long as it likes.
+    std::shared_ptr<const PageDrawing> Drawing();
 
     /// Fills `out` (cleared first) with the part of the page that shows in `view` (screen pixels,
     /// bottom-left origin) when it is scrolled `scrollY` CSS pixels down. `screenSize` is the
@@ -80,15 +107,25 @@ public:
     /// Whether `url` is a stylesheet (true) or an image (false) this page asked for.
     bool IsStylesheetRequest(const std::string& url) const;
     /// The answer to a stylesheet request; `ok` false when it could not be fetched (the page
-    /// then does without it).
-    void ProvideStylesheet(const std::string& url, bool ok, std::string css);
-    /// An image's RGBA pixels (rows from the top); width 0 when it could not be fetched.
-    void ProvideImage(const std::string& url, int width, int height, std::vector<uint8_t> rgba);
+    /// then does without it). False when the sheet is left out for the size cap.
+    bool ProvideStylesheet(const std::string& url, bool ok, std::string css);
+    /// An image of `width` × `height` CSS pixels, given as RGBA pixels (rows from the top) of
+    /// `pixelWidth` × `pixelHeight` (a decoder may have scaled it down already); width 0 when it
+    /// could not be fetched. False when its pixels are dropped for the memory cap.
+    bool ProvideImage(const std::string& url, int width, int height, std::vector<uint8_t> rgba,
+                      int pixelWidth, int pixelHeight);
+    bool ProvideImage(const std::string& url, int width, int height, std::vector<uint8_t> rgba) {
+        return ProvideImage(url, width, height, std::move(rgba), width, height);
+    }
+    /// Decoded image bytes the page holds now.
+    std::size_t imageBytes() const;
 
     /// Glyph quads written by the last Draw (tests, benchmarks).
     std::size_t drawnGlyphs() const;
 
 private:
+    void FitImagesToDrawnSize();
+
     struct State;
     std::unique_ptr<State> m;
 };

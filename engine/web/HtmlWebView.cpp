@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformRecord.h"
+#include "engine/web/PageDrawing.h"
 #include "engine/web/WebViewSystem.h"
 
 namespace engine {
@@ -109,6 +110,7 @@ void HtmlWebView::Load(std::string_view url) {
     WebViewSystem::EnsureForCurrentRuntime();
     m_fetcher.CancelAll();
     m_subrequests.clear();
+    m_reportPending = false;
     m_requestedUrl.assign(url);
     m_mainRequest = m_fetcher.Request(m_requestedUrl, false, m_options.userAgent);
     m_startPending = true;
@@ -125,58 +127,78 @@ void HtmlWebView::SetVisible(bool visible) {
 }
 
 void HtmlWebView::ShowError(const std::string& address, const std::string& reason) {
-    m_page.SetContent(ErrorPageHtml(address, reason), "about:error");
+    ShowContent(ErrorPageHtml(address, reason), "about:error");
     m_showingError = true;
     m_url = address;
-    m_scrollY = 0.0f;
 }
 
-void HtmlWebView::ApplyMain(WebFetchResult result, Finished& report) {
-    m_mainRequest = 0;
+void HtmlWebView::ShowContent(std::string html, std::string url) {
+    m_generation = m_worker.SetContent(std::move(html), std::move(url));
+    m_awaitingLayout = true;
+    m_subrequests.clear();
+    m_scrollY = 0.0f;
+    m_anchorPending = true;
+}
+
+void HtmlWebView::FinishLoad(bool ok, const std::string& reason, Finished& report) {
+    PlatformRecord::Note("webLoads", {{"url", m_requestedUrl}, {"ok", ok}});
     report.done = true;
-    std::string reason = result.error;
-    if (result.ok && IsHtmlType(result.mimeType) &&
-        HtmlPage::EstimateNesting(result.body) > HtmlPage::kMaxNesting) {
-        result.ok = false;
-        reason = "elements nested deeper than " + std::to_string(HtmlPage::kMaxNesting);
-    }
-    if (result.ok) {
-        if (IsHtmlType(result.mimeType)) {
-            m_page.SetContent(result.body, result.url);
-        } else if (result.mimeType == "text/plain") {
-            m_page.SetContent("<html><body><pre>" + Escaped(result.body) + "</pre></body></html>",
-                              result.url);
-        } else if (result.mimeType == "image/png" || result.mimeType == "image/jpeg") {
-            m_page.SetContent("<html><body style=\"margin:0\"><img src=\"" + Escaped(result.url) +
-                                  "\"></body></html>",
-                              result.url);
-        } else {
-            result.ok = false;
-            reason = "cannot show content of type '" + result.mimeType + "'";
-        }
-    }
-    PlatformRecord::Note("webLoads", {{"url", m_requestedUrl}, {"ok", result.ok}});
-    report.ok = result.ok;
-    if (!result.ok) {
+    report.ok = ok;
+    if (!ok) {
         Log::Line("web view: cannot load '", m_requestedUrl, "': ", reason);
         ShowError(m_requestedUrl, reason);
         report.error = m_requestedUrl + ": " + reason;
         return;
     }
-    m_showingError = false;
-    m_url = result.url;
-    m_scrollY = 0.0f;
-    report.loadedUrl = result.url;
-    report.httpStatus = result.status;
-    // An address with an anchor opens scrolled to it once laid out.
-    RequestSubresources();
+    report.loadedUrl = m_url;
+    report.httpStatus = m_loadStatus;
 }
 
-void HtmlWebView::RequestSubresources() {
-    for (std::string& address : m_page.TakeRequests()) {
-        const bool image = !m_page.IsStylesheetRequest(address);
-        const uint64_t id = m_fetcher.Request(address, image, m_options.userAgent);
-        m_subrequests.emplace(id, std::move(address));
+void HtmlWebView::ApplyMain(WebFetchResult result, Finished& report) {
+    m_mainRequest = 0;
+    if (!result.ok) {
+        FinishLoad(false, result.error, report);
+        return;
+    }
+    std::string html;
+    if (IsHtmlType(result.mimeType)) {
+        html = std::move(result.body);
+    } else if (result.mimeType == "text/plain") {
+        html = "<html><body><pre>" + Escaped(result.body) + "</pre></body></html>";
+    } else if (result.mimeType == "image/png" || result.mimeType == "image/jpeg") {
+        html = "<html><body style=\"margin:0\"><img src=\"" + Escaped(result.url) +
+               "\"></body></html>";
+    } else {
+        FinishLoad(false, "cannot show content of type '" + result.mimeType + "'", report);
+        return;
+    }
+    // The load is reported once the page is read and laid out: it may still be refused.
+    ShowContent(std::move(html), result.url);
+    m_showingError = false;
+    m_url = result.url;
+    m_loadStatus = result.status;
+    m_reportPending = true;
+}
+
+void HtmlWebView::ApplyLayout(PageWorker::Result result, Finished& report) {
+    for (const std::string& note : result.notes) Log::Line(note);
+    for (PageWorker::Request& request : result.requests) {
+        const uint64_t id = m_fetcher.Request(request.address, !request.stylesheet,
+                                              m_options.userAgent);
+        m_subrequests.emplace(id, Subrequest{std::move(request.address), request.stylesheet});
+    }
+    m_awaitingLayout = false;
+    if (!result.refusal.empty() && !m_showingError) {
+        // Refused by its structure or its budget: the load fails after all.
+        m_drawing.reset();
+        m_reportPending = false;
+        FinishLoad(false, result.refusal, report);
+        return;
+    }
+    m_drawing = std::move(result.drawing);
+    if (m_reportPending) {
+        m_reportPending = false;
+        FinishLoad(true, {}, report);
     }
 }
 
@@ -194,15 +216,20 @@ bool HtmlWebView::Pump() {
         }
         auto it = m_subrequests.find(result.id);
         if (it == m_subrequests.end()) continue;
-        const std::string address = std::move(it->second);
+        const Subrequest sub = std::move(it->second);
         m_subrequests.erase(it);
-        if (m_page.IsStylesheetRequest(address))
-            m_page.ProvideStylesheet(address, result.ok, std::move(result.body));
+        if (sub.stylesheet)
+            m_worker.ProvideStylesheet(m_generation, sub.address, result.ok,
+                                       std::move(result.body));
         else
-            m_page.ProvideImage(address, result.ok ? result.imageWidth : 0, result.imageHeight,
-                                std::move(result.rgba));
+            m_worker.ProvideImage(m_generation, sub.address, result.ok ? result.imageWidth : 0,
+                                  result.imageHeight, std::move(result.rgba), result.pixelWidth,
+                                  result.pixelHeight);
     }
-    RequestSubresources();
+    for (PageWorker::Result& result : m_worker.TakeResults()) {
+        if (result.generation == m_generation) ApplyLayout(std::move(result), report);
+    }
+    Layout(Input::screenSize());
 
     // Callbacks last, on copies: any of them may call Load or Init, or destroy this view.
     const std::shared_ptr<bool> alive = m_alive;
@@ -220,6 +247,10 @@ bool HtmlWebView::Pump() {
     return *alive;
 }
 
+bool HtmlWebView::WaitForPage(long timeoutMs) {
+    return m_worker.WaitForResult(timeoutMs);
+}
+
 float HtmlWebView::ScaleFor(Vec2 screen) {
     return std::max(1.0f, screen.x / kReferenceCssWidth);
 }
@@ -232,17 +263,22 @@ Rect HtmlWebView::ScreenRect(Vec2 screen) const {
 }
 
 void HtmlWebView::Layout(Vec2 screen) {
+    // Before any screen is known, lay out for a phone's, so that loads still finish.
+    if (screen.x <= 0.0f || screen.y <= 0.0f) screen = {kReferenceCssWidth, 640.0f};
     const Rect rect = ScreenRect(screen);
     const float scale = ScaleFor(screen);
-    const bool wasEmpty = m_page.contentHeight() == 0;
-    m_page.Layout(static_cast<int>(rect.width / scale), static_cast<int>(rect.height / scale),
-                  scale);
-    RequestSubresources();
+    const Viewport viewport{static_cast<int>(rect.width / scale),
+                            static_cast<int>(rect.height / scale), scale};
+    if (!(viewport == m_viewport)) {
+        m_viewport = viewport;
+        m_worker.SetViewport(viewport.cssWidth, viewport.cssHeight, viewport.scale);
+    }
     // An address with an anchor opens scrolled to it.
-    if (wasEmpty && m_page.contentHeight() > 0) {
+    if (m_anchorPending && m_drawing && m_drawing->cssHeight > 0) {
+        m_anchorPending = false;
         if (const std::size_t hash = m_url.find('#');
             hash != std::string::npos && !m_showingError) {
-            if (const int top = m_page.AnchorTop(std::string_view(m_url).substr(hash + 1));
+            if (const int top = m_drawing->AnchorTop(std::string_view(m_url).substr(hash + 1));
                 top >= 0)
                 m_scrollY = float(top);
         }
@@ -250,15 +286,40 @@ void HtmlWebView::Layout(Vec2 screen) {
     ScrollBy(0.0f, screen);  // keeps the scroll inside a page that shrank
 }
 
-void HtmlWebView::Draw(Vec2 screen, UIBatchList& out) {
+const UIBatchList& HtmlWebView::Draw(Vec2 screen) {
     Layout(screen);
-    m_page.Draw(ScreenRect(screen), m_scrollY, screen, m_options.transparent, out);
+    const Rect rect = ScreenRect(screen);
+    // A page that did not move costs nothing to draw again.
+    const DrawnState now{m_drawing.get(), rect, m_scrollY, screen, m_options.transparent};
+    if (m_drawn && now == m_drawnState) return m_batches;
+    m_drawnState = now;
+    m_drawn = true;
+    if (m_drawing)
+        m_drawing->Draw(rect, m_scrollY, screen, m_options.transparent, m_batches);
+    else
+        DrawLoading(rect, screen);
+    return m_batches;
+}
+
+// While a page is read and laid out: the view's background and a bar across its top.
+void HtmlWebView::DrawLoading(const Rect& rect, Vec2 screen) {
+    PageDrawing loading;
+    loading.clips.push_back({});
+    const float scale = ScaleFor(screen);
+    PageDrawing::Item bar;
+    bar.box = {0.0f, 0.0f, rect.width, std::max(2.0f, 2.0f * scale)};
+    const uint8_t grey[4] = {160, 160, 160, 255};
+    std::copy(std::begin(grey), std::end(grey), bar.color);
+    loading.items.push_back(bar);
+    loading.Index();
+    loading.Draw(rect, 0.0f, screen, m_options.transparent, m_batches);
 }
 
 void HtmlWebView::ScrollBy(float cssPixels, Vec2 screen) {
     const Rect rect = ScreenRect(screen);
     const float visible = rect.height / ScaleFor(screen);
-    const float limit = std::max(0.0f, float(m_page.contentHeight()) - visible);
+    const float height = m_drawing ? float(m_drawing->cssHeight) : 0.0f;
+    const float limit = std::max(0.0f, height - visible);
     m_scrollY = std::clamp(m_scrollY + cssPixels, 0.0f, limit);
 }
 
@@ -266,7 +327,8 @@ void HtmlWebView::FollowLink(const std::string& address, Vec2 screen) {
     const std::size_t hash = address.find('#');
     if (hash != std::string::npos && !m_showingError &&
         WithoutFragment(address) == WithoutFragment(m_url)) {
-        if (const int top = m_page.AnchorTop(std::string_view(address).substr(hash + 1));
+        if (const int top =
+                m_drawing ? m_drawing->AnchorTop(std::string_view(address).substr(hash + 1)) : -1;
             top >= 0) {
             m_scrollY = 0.0f;
             ScrollBy(float(top), screen);
@@ -305,7 +367,7 @@ bool HtmlWebView::HandlePointer(const PointerSample& sample, Vec2 screen) {
             const float scale = ScaleFor(screen);
             const int x = static_cast<int>((m_pressAt.x - rect.x) / scale);
             const int y = static_cast<int>((rect.yMax() - m_pressAt.y) / scale + m_scrollY);
-            const std::string link = m_page.Tap(x, y);
+            const std::string link = m_drawing ? m_drawing->LinkAt(x, y) : std::string();
             if (!link.empty()) FollowLink(link, screen);
             return true;
         }

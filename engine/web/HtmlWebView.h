@@ -1,7 +1,9 @@
 #pragma once
 // HtmlWebView: the web view that draws. Pages are fetched by a WebFetcher on its own worker
-// thread, laid out by an HtmlPage and drawn by the WebViewSystem over every canvas, inside the
-// rectangle the margins leave of the screen. A failed load (refused address, network error, size
+// thread, read and laid out by a PageWorker on another (the frame never waits for either; a
+// loading state shows meanwhile) and drawn by the WebViewSystem over every canvas, inside the
+// rectangle the margins leave of the screen. A page refused by its structure or its layout
+// budget fails its load like a network error. A failed load (refused address, network error, size
 // cap, timeout, a redirect to a refused address) shows an error page that names the address and
 // the reason; the log gets one line.
 //
@@ -23,12 +25,13 @@
 #include "engine/core/Math.h"
 #include "engine/platform/WebView.h"
 #include "engine/ui/Rect.h"
-#include "engine/web/HtmlPage.h"
+#include "engine/ui/UIBatch.h"
+#include "engine/web/PageWorker.h"
 #include "engine/web/WebFetcher.h"
 
 namespace engine {
 
-struct UIBatchList;
+class PageDrawing;
 
 class HtmlWebView : public WebView {
 public:
@@ -47,7 +50,8 @@ public:
     void SetVisible(bool visible) override;
     bool visible() const override { return m_visible; }
     std::string url() const override { return m_url; }
-    bool loading() const override { return m_mainRequest != 0; }
+    /// A load is under way until its page has been read and laid out (or refused).
+    bool loading() const override { return m_mainRequest != 0 || m_awaitingLayout; }
 
     // --- Driven by WebViewSystem (tests may call them directly) ---------------------------------
 
@@ -56,15 +60,19 @@ public:
     bool Pump();
     /// Blocks until the fetcher has a result or `timeoutMs` passes (tests).
     bool WaitForFetch(long timeoutMs) { return m_fetcher.WaitForResult(timeoutMs); }
+    /// Blocks until the page's worker has a layout or `timeoutMs` passes (tests, benchmarks).
+    bool WaitForPage(long timeoutMs);
 
     /// The page's rectangle on a screen of `screen` pixels (bottom-left origin).
     Rect ScreenRect(Vec2 screen) const;
     /// Screen pixels per CSS pixel on such a screen.
     static float ScaleFor(Vec2 screen);
-    /// Lays the page out for that screen (cheap when nothing changed).
+    /// Asks for a layout for that screen when its viewport changed; the layout itself happens
+    /// on the page's worker and shows from a later Pump on.
     void Layout(Vec2 screen);
-    /// Fills `out` with the view's drawing for a screen of `screen` pixels.
-    void Draw(Vec2 screen, UIBatchList& out);
+    /// The view's drawing for a screen of `screen` pixels: the laid-out page, or a loading state
+    /// while there is none. Rebuilt only when the page, the scroll or the screen changed.
+    const UIBatchList& Draw(Vec2 screen);
     /// One pointer change: true when the view takes it (a press inside the rectangle, and the
     /// moves and release that follow it).
     bool HandlePointer(const PointerSample& sample, Vec2 screen);
@@ -73,22 +81,53 @@ public:
 
     float scrollY() const { return m_scrollY; }
     bool showingError() const { return m_showingError; }
-    HtmlPage& page() { return m_page; }
+    /// The page shown, as last laid out; null while loading or refused.
+    const std::shared_ptr<const PageDrawing>& drawing() const { return m_drawing; }
     /// Increases each time a view is made visible: later ones are drawn over earlier ones.
     uint64_t shownOrder() const { return m_shownOrder; }
 
 private:
     struct Finished;
+    struct Subrequest {
+        std::string address;
+        bool stylesheet = false;
+    };
+    struct Viewport {
+        int cssWidth = 0, cssHeight = 0;
+        float scale = 0.0f;
+        friend bool operator==(const Viewport&, const Viewport&) = default;
+    };
+    struct DrawnState {
+        const PageDrawing* drawing = nullptr;
+        Rect rect;
+        float scrollY = 0.0f;
+        Vec2 screen{0.0f};
+        bool transparent = false;
+        friend bool operator==(const DrawnState&, const DrawnState&) = default;
+    };
     void ApplyMain(WebFetchResult result, Finished& report);
-    void RequestSubresources();
+    void ApplyLayout(PageWorker::Result result, Finished& report);
+    void FinishLoad(bool ok, const std::string& reason, Finished& report);
+    void ShowContent(std::string html, std::string url);
     void ShowError(const std::string& address, const std::string& reason);
     void FollowLink(const std::string& address, Vec2 screen);
+    void DrawLoading(const Rect& rect, Vec2 screen);
 
     WebViewOptions m_options;
     WebViewMargins m_margins;
     WebFetcher m_fetcher;
-    HtmlPage m_page;
-    std::unordered_map<uint64_t, std::string> m_subrequests;  ///< fetch id -> page's address
+    PageWorker m_worker;
+    uint64_t m_generation = 0;                    ///< of the content posted last
+    std::shared_ptr<const PageDrawing> m_drawing;  ///< shown; null while loading
+    bool m_awaitingLayout = false;  ///< content posted, its first layout not back yet
+    bool m_reportPending = false;   ///< the load is reported with that layout
+    bool m_anchorPending = false;   ///< scroll to the address's anchor once laid out
+    long m_loadStatus = 0;
+    Viewport m_viewport;
+    UIBatchList m_batches;
+    DrawnState m_drawnState;
+    bool m_drawn = false;
+    std::unordered_map<uint64_t, Subrequest> m_subrequests;  ///< fetch id -> what it is
     uint64_t m_mainRequest = 0;   ///< fetch id of the load under way; 0 when none
     std::string m_requestedUrl;   ///< as given to the load under way (or the last one)
     bool m_startPending = false;  ///< onStarted still to report

@@ -8,11 +8,10 @@
 #include <system_error>
 #include <thread>
 
-#include <stb_image.h>
-
 #include "engine/assets/AssetStore.h"
 #include "engine/platform/HttpExchange.h"
 #include "engine/platform/WebAddress.h"
+#include "engine/web/ImageScaling.h"
 
 namespace engine {
 namespace {
@@ -227,26 +226,18 @@ void WebFetcher::State::FetchNetwork(const FetchRequest& request, WebFetchResult
 
 void WebFetcher::State::Decode(WebFetchResult& result) const {
     if (!result.ok) return;
-    const auto* bytes = reinterpret_cast<const stbi_uc*>(result.body.data());
-    const int length = static_cast<int>(result.body.size());
-    int w = 0, h = 0, channels = 0;
-    if (!stbi_info_from_memory(bytes, length, &w, &h, &channels)) {
-        result.ok = false;
-        result.error = "not a PNG or JPEG image";
-    } else if (w <= 0 || h <= 0 || w > limits.maxImageSide || h > limits.maxImageSide) {
-        result.ok = false;
-        result.error =
-            "image larger than " + std::to_string(limits.maxImageSide) + " pixels a side";
-    } else if (stbi_uc* pixels = stbi_load_from_memory(bytes, length, &w, &h, &channels, 4)) {
-        result.imageWidth = w;
-        result.imageHeight = h;
-        result.rgba.assign(pixels, pixels + std::size_t(w) * std::size_t(h) * 4u);
-        stbi_image_free(pixels);
-    } else {
-        result.ok = false;
-        result.error = std::string("image cannot be decoded (") + stbi_failure_reason() + ")";
-    }
+    DecodedImage image = DecodeImage(result.body, limits.maxImageSide, limits.maxDecodedSide);
     result.body.clear();
+    if (!image.ok) {
+        result.ok = false;
+        result.error = std::move(image.error);
+        return;
+    }
+    result.imageWidth = image.width;
+    result.imageHeight = image.height;
+    result.pixelWidth = image.pixelWidth;
+    result.pixelHeight = image.pixelHeight;
+    result.rgba = std::move(image.rgba);
 }
 
 WebFetchResult WebFetcher::State::Fetch(const FetchRequest& request) {

@@ -25,6 +25,9 @@ struct WebFetchLimits {
     long totalTimeoutMs = 30000;                ///< for the whole transfer of one hop
     int maxRedirects = 10;
     int maxImageSide = 4096;  ///< images wider or taller than this are refused, not decoded
+    /// Decoded images are scaled down at once to fit this many pixels a side: no screen shows
+    /// more of one, and a page keeps a few of them, not a few full-size ones.
+    int maxDecodedSide = 1440;
 };
 
 struct WebFetchResult {
@@ -35,9 +38,12 @@ struct WebFetchResult {
     long status = 0;       ///< the HTTP status of the last hop; 0 for bundled and data addresses
     std::string mimeType;  ///< lower case, parameters cut ("text/html"); may be empty
     std::string body;      ///< the bytes as received (empty for decoded images)
-    // Images (decodeImage requests): 8-bit RGBA rows from the top; empty when decoding failed.
+    // Images (decodeImage requests): the image's size, and its pixels as 8-bit RGBA rows from
+    // the top at pixelWidth × pixelHeight (smaller when scaled down); empty when decoding failed.
     int imageWidth = 0;
     int imageHeight = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
     std::vector<uint8_t> rgba;
 };
 

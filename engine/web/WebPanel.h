@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/platform/WebView.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "engine/web/WebTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/web/WebPanel.h"
 
 namespace engine {

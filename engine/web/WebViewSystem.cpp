@@ -118,8 +118,7 @@ void WebViewSystem::DrawOverlay(int width, int height) {
     const Vec2 screen{float(width), float(height)};
     std::reverse(shown.begin(), shown.end());  // bottom-most first
     for (HtmlWebView* view : shown) {
-        view->Draw(screen, m_batches);
-        m_drawCalls += m_renderer->Draw(m_batches, width, height);
+        m_drawCalls += m_renderer->Draw(view->Draw(screen), width, height);
     }
 }
 

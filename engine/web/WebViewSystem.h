@@ -48,7 +48,6 @@ private:
     int m_shutdownListener = 0;
     std::unique_ptr<UIRendererGL> m_renderer;
     bool m_rendererFailed = false;
-    UIBatchList m_batches;
     int m_drawCalls = 0;
 };
 

@@ -1,6 +1,6 @@
 #include "game/camera/CameraTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/camera/BillBoard.h"
 #include "game/camera/MainGameCameraManager.h"
 #include "game/camera/MainGameCharacterCameraManager.h"

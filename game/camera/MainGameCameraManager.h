@@ -3,8 +3,8 @@
 // sequence from Templates/MainGame/CameraManager. It holds the brain on the main camera, the
 // UI camera (which draws the UI layer only) and the virtual-camera table, and relays the
 // sequence's and play controller's calls to the table.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "game/camera/MainGameCharacterCameraManager.h"
 
 namespace engine {

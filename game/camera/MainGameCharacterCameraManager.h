@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 class BoxCollider;

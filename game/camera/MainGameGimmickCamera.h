@@ -3,8 +3,8 @@
 // time the player ("Player" tag) is in it, the zone switches itself off, enables the gimmick's
 // virtual camera (which takes over from the table camera at equal priority, being enabled
 // later) and puts the barrier in place. It stays triggered for the rest of the scene load.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 class BoxCollider;

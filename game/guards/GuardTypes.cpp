@@ -1,6 +1,6 @@
 #include "game/guards/GuardTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/guards/MainGameEnemy.h"
 #include "game/guards/MainGameEnemyAttackZone.h"
 #include "game/guards/MainGameEnemyCollisionManager.h"

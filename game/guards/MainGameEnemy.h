@@ -18,9 +18,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Reflect.h"
 #include "engine/tween/Tween.h"
 
 namespace engine {

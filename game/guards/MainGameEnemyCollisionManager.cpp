@@ -1,7 +1,7 @@
 #include "game/guards/MainGameEnemyCollisionManager.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "game/guards/MainGameEnemyAttackZone.h"
 #include "game/guards/MainGameEnemySearchZone.h"
 

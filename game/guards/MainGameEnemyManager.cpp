@@ -1,8 +1,8 @@
 #include "game/guards/MainGameEnemyManager.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "game/guards/MainGameEnemy.h"
 
 void MainGameEnemyManager::Reflect(engine::Reflector& r) {

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 class MainGamePlayer;
 

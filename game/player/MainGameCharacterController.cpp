@@ -11,9 +11,10 @@
 
 namespace {
 
-engine::Vec3 PointerPosition() {
-    const engine::Vec2 p = engine::Input::mousePosition();
-    return {p.x, p.y, 0.0f};
+// The event's own point, not the pointer's: a slow frame delivers a press and its moves
+// together, and each must steer from where it happened.
+engine::Vec3 EventPosition(const engine::PointerEventData& e) {
+    return {e.position.x, e.position.y, 0.0f};
 }
 
 float Snap(float v) {
@@ -48,8 +49,8 @@ void MainGameCharacterController::show(bool visible) {
     if (m_stick) m_stick->SetEnabled(visible);
 }
 
-void MainGameCharacterController::OnPointerDown(engine::PointerEventData&) {
-    const engine::Vec3 p = PointerPosition();
+void MainGameCharacterController::OnPointerDown(engine::PointerEventData& e) {
+    const engine::Vec3 p = EventPosition(e);
     m_pressedPosition = p;
     m_oldPosition = p;
     m_nowPosition = {0.0f, 0.0f, 0.0f};
@@ -68,9 +69,9 @@ void MainGameCharacterController::OnInitializePotentialDrag(engine::PointerEvent
     e.useDragThreshold = false;
 }
 
-void MainGameCharacterController::OnDrag(engine::PointerEventData&) {
+void MainGameCharacterController::OnDrag(engine::PointerEventData& e) {
     if (!WorkMainGame::s_player) return;
-    const engine::Vec3 q = PointerPosition();
+    const engine::Vec3 q = EventPosition(e);
     const engine::Vec2 input{q.x - m_oldPosition.x + m_nowPosition.x,
                              q.y - m_oldPosition.y + m_nowPosition.y};
     const engine::Vec2 clamped = updateVirtualAxes(input, false);

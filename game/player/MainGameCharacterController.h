@@ -8,9 +8,9 @@
 // The offset accumulates pointer movement onto the already clamped offset, so dragging past
 // the rim builds up no slack. On the desktop, while no finger is down, the arrow keys, WASD and
 // a gamepad's left stick give the same direction (see DesktopSteering.h).
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {

@@ -5,9 +5,9 @@
 // body renderer ("Color_8C6512B0") white and back every 0.1 s while the player is invulnerable.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 
 namespace engine {
 class Animator;

@@ -12,9 +12,9 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/core/Reflect.h"
 #include "game/stage/MainGameDefine.h"
 
 namespace engine {

@@ -1,6 +1,6 @@
 #include "game/player/PlayerTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/player/MainGameCharacterController.h"
 #include "game/player/MainGameClothModel.h"
 #include "game/player/MainGamePlayer.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 class MainGameDefine {
 public:

@@ -3,8 +3,8 @@
 // detects the contact, walks to doorOpenPosition and reports the clear, and the play controller
 // then calls OpenDoor. The leaves are authored closed at world yaw 0 and open to +90 and -90
 // degrees about up; the way out runs from doorOpenPosition along world +Z.
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 
 class MainGameGoal : public engine::Behaviour {
     ENGINE_COMPONENT(MainGameGoal)

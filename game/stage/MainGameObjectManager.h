@@ -5,9 +5,9 @@
 // controller's one handle on the characters.
 #include <cstdint>
 
-#include "engine/assets/Reflect.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "game/camera/MainGameCharacterCameraManager.h"
 
 class MainGameStage;

@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
+#include "engine/assets/AssetRef.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/nav/NavMeshData.h"
 #include "engine/nav/NavMeshSystem.h"
 #include "game/camera/MainGameCharacterCameraManager.h"

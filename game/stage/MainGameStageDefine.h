@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/assets/Template.h"
+#include "engine/core/Reflect.h"
 
 class MainGameStageDefine {
 public:

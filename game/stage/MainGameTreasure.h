@@ -8,8 +8,8 @@
 // trigger off, collection effect playing) -> destroyed 4 s of real time later.
 #include <vector>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Reflect.h"
 #include "engine/tween/Tween.h"
 #include "game/stage/MainGameDefine.h"
 

@@ -1,6 +1,6 @@
 #include "game/stage/StageTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/stage/CreatePrefab.h"
 #include "game/stage/MainGameGoal.h"
 #include "game/stage/MainGameObjectManager.h"

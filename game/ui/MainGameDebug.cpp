@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/Reflect.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/platform/CultureFormat.h"
 #include "engine/platform/SystemServices.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Sprite.h"

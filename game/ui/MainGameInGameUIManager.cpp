@@ -1,7 +1,7 @@
 #include "game/ui/MainGameInGameUIManager.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "game/ui/MainGameUIResultManager.h"
 #include "game/ui/ScreenCanvas.h"
 

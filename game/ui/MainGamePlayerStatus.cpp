@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "game/ui/MainGameDrawNumAnimation.h"

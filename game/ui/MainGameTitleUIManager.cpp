@@ -1,7 +1,7 @@
 #include "game/ui/MainGameTitleUIManager.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Button.h"
 #include "game/ui/ScreenCanvas.h"
 

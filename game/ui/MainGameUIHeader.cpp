@@ -3,9 +3,9 @@
 #include <limits>
 
 #include "app/WorkLumo10.h"
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
+#include "engine/core/Reflect.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -42,8 +42,10 @@ void MainGameUIHeader::Reflect(engine::Reflector& r) {
 }
 
 std::string MainGameUIHeader::StageLabel(int32_t stageNo) {
-    const int64_t shown =
-        std::min<int64_t>(static_cast<int64_t>(stageNo) + 1, std::numeric_limits<int32_t>::max());
+    // A negative number (a damaged save) plays the first row, so it is labelled as row 0 too;
+    // the stage catalogue has already said so in the log.
+    const int64_t played = std::max<int64_t>(stageNo, 0);
+    const int64_t shown = std::min<int64_t>(played + 1, std::numeric_limits<int32_t>::max());
     return "Stage " + std::to_string(shown);
 }
 

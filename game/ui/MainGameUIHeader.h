@@ -30,7 +30,8 @@ public:
     void PlayInGame();  ///< retry button shown
     void PlayResult();  ///< settings button, then retry button hidden
 
-    /// "Stage " and stageNo + 1 in decimal, held at the largest 32-bit value.
+    /// "Stage " and stageNo + 1 in decimal, held at the largest 32-bit value; a negative number
+    /// reads as 0, the row it plays.
     static std::string StageLabel(int32_t stageNo);
 
     void Reflect(engine::Reflector& r) override;

@@ -1,8 +1,8 @@
 #include "game/ui/MainGameUIResultManager.h"
 
-#include "engine/assets/Reflect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Reflect.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"

@@ -1,6 +1,6 @@
 #include "game/ui/ScreenTypes.h"
 
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 #include "game/ui/MainGameDrawNumAnimation.h"
 #include "game/ui/MainGameInGameUIManager.h"
 #include "game/ui/MainGamePlayerStatus.h"

@@ -171,11 +171,14 @@ TEST_F(MainGameSequenceTest, SettingsPressOnTheTitleStartsPlayAndOpensTheMenu) {
     EXPECT_FLOAT_EQ(engine::Time::timeScale(), 0.0f);
 }
 
+// A negative number plays the first row and is labelled as it.
 TEST(MainGameUIHeaderLabel, ShowsStageNumberPlusOneHeldAtTheLargestValue) {
     const struct {
         int32_t stageNo;
         const char* label;
     } cases[] = {{0, "Stage 1"},
+                 {-2, "Stage 1"},
+                 {-2147483647 - 1, "Stage 1"},
                  {9, "Stage 10"},
                  {2147483646, "Stage 2147483647"},
                  {2147483647, "Stage 2147483647"}};

@@ -33,9 +33,9 @@ const std::vector<Layer> kLayers = {
     {"engine/assets", "engine/assets", {"engine/core"}},
     {"engine/platform", "engine/platform", {"engine/core", "engine/assets"}},
     {"engine/audio", "engine/audio", {"engine/core", "engine/assets", "engine/platform"}},
-    {"engine/physics", "engine/physics", {"engine/core", "engine/assets"}},
-    {"engine/nav", "engine/nav", {"engine/core", "engine/assets", "engine/physics"}},
-    {"engine/render", "engine/render", {"engine/core", "engine/assets", "engine/platform"}},
+    {"engine/physics", "engine/physics", {"engine/core"}},
+    {"engine/nav", "engine/nav", {"engine/core", "engine/physics"}},
+    {"engine/render", "engine/render", {"engine/core", "engine/platform"}},
     {"engine/anim", "engine/anim", {"engine/core", "engine/assets", "engine/render"}},
     {"engine/ui",
      "engine/ui",
@@ -45,9 +45,9 @@ const std::vector<Layer> kLayers = {
      "engine/web",
      {"engine/core", "engine/assets", "engine/platform", "engine/render", "engine/ui"}},
     {"engine/ads", "engine/ads", {"engine/core", "engine/assets", "engine/platform", "engine/ui"}},
-    // The web build family's backends stand in for the desktop's, below the game.
-    {"engine/backends/web",
-     "engine/backends/web",
+    // A build family's backends (engine/backends/<family>/) stand behind the interfaces below.
+    {"engine/backends",
+     "engine/backends",
      {"engine/core", "engine/assets", "engine/platform", "engine/audio", "engine/render",
       "engine/ui", "engine/web", "engine/ads"}},
     {"common",
@@ -71,17 +71,7 @@ const std::vector<Layer> kLayers = {
      "app/host",
      {"engine/core", "engine/tween", "engine/assets", "engine/platform", "engine/audio",
       "engine/physics", "engine/nav", "engine/render", "engine/anim", "engine/ui", "engine/web",
-      "engine/ads", "engine/backends/web", "common", "game", "flow"}},
-};
-
-// Arrows the code still draws against the table, each to be removed, never added to.
-const std::vector<std::pair<std::string_view, std::string_view>> kKnownCycles = {
-    {"engine/core/Runtime.cpp", "engine/assets/SceneLoader.h"},
-    {"engine/core/Behaviour.cpp", "engine/assets/Reflect.h"},
-    {"engine/render/CameraConfiner.cpp", "engine/physics/BoxCollider.h"},
-    {"engine/render/RenderSystem.cpp", "engine/nav/NavMeshSystem.h"},
-    {"engine/render/RenderSystem.cpp", "engine/physics/PhysicsDebug.h"},
-    {"engine/render/RenderSystem.cpp", "engine/physics/PhysicsWorld.h"},
+      "engine/ads", "engine/backends", "common", "game", "flow"}},
 };
 
 const fs::path kRoot = fs::path(TIPTOE_TEST_DIR).parent_path();
@@ -136,12 +126,6 @@ bool Allowed(const Layer& from, const Layer& to, const std::string& header) {
     return std::find(from.seams.begin(), from.seams.end(), header) != from.seams.end();
 }
 
-bool KnownCycle(const Include& inc) {
-    return std::find(kKnownCycles.begin(), kKnownCycles.end(),
-                     std::pair<std::string_view, std::string_view>(inc.file, inc.header)) !=
-           kKnownCycles.end();
-}
-
 TEST(Architecture, EverySourceBelongsToALayer) {
     const std::vector<std::string> sources = Sources();
     ASSERT_GT(sources.size(), 100u) << "sources not found under " << kRoot;
@@ -160,7 +144,7 @@ TEST(Architecture, NoIncludeDrawsAnArrowTheTableDoesNotAllow) {
                 // A header not named from the root could reach anywhere unseen.
                 offences.push_back(file + ":" + std::to_string(inc.line) + " includes \"" +
                                    inc.header + "\", which is not a path from the source root");
-            } else if (!Allowed(*from, *to, inc.header) && !KnownCycle(inc)) {
+            } else if (!Allowed(*from, *to, inc.header)) {
                 offences.push_back(file + ":" + std::to_string(inc.line) + " includes " +
                                    inc.header + ": " + std::string(from->name) +
                                    " may not include " + std::string(to->name));
@@ -170,16 +154,6 @@ TEST(Architecture, NoIncludeDrawsAnArrowTheTableDoesNotAllow) {
     std::string report;
     for (const std::string& o : offences) report += o + "\n";
     EXPECT_TRUE(offences.empty()) << report;
-}
-
-TEST(Architecture, EveryKnownCycleIsStillThere) {
-    // A mended cycle leaves the list, so the list cannot quietly excuse a new one.
-    for (const auto& [file, header] : kKnownCycles) {
-        bool found = false;
-        for (const Include& inc : QuotedIncludes(std::string(file)))
-            found = found || inc.header == header;
-        EXPECT_TRUE(found) << file << " no longer includes " << header << ": drop it from the list";
-    }
 }
 
 }  // namespace

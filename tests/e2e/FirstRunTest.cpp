@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,7 +45,9 @@ FlowRun RunFlow(const std::string& name, const std::string& script, const std::s
             const std::vector<e2e::StoredValue>& seed, double seconds) {
     FlowRun run;
     run.dir = e2e::FreshDir("firstrun-" + name);
-    if (!seed.empty()) EXPECT_TRUE(e2e::SeedStore(run.dir, seed));
+    if (!seed.empty()) {
+        EXPECT_TRUE(e2e::SeedStore(run.dir, seed));
+    }
     std::ofstream(run.dir / "in.txt") << script;
     std::ofstream(run.dir / "device.json") << platform;
     run.result = e2e::RunTiptoe("--headless --seconds " + std::to_string(seconds) + " --data-dir " +
@@ -126,4 +129,45 @@ TEST(FirstRunTest, AStateChosenOnTheDrumIsSavedAndLogged) {
     EXPECT_GT(std::stoi(state), 0);
     EXPECT_NE(run.result.output.find("Set USState:" + state), std::string::npos) << run.result.output;
     EXPECT_EQ(Stored(run, "AdvertisingStatus"), "2") << "born 2000-01-01";
+}
+
+// A fresh data directory takes the device's language through the definition's language table:
+// the flow's pages show it and the end of the flow stores it; an unknown language reads English
+// (US), and a stored one wins over the device.
+TEST(FirstRunTest, TheFirstStartSpeaksTheSystemLanguageAndStoresIt) {
+    const struct {
+        const char* name;
+        const char* language;
+        std::optional<int> stored;
+        const char* next;  ///< the country page's Next label
+        const char* saved;
+    } cases[] = {
+        {"ja", "ja-JP", std::nullopt, "次へ", "0"},
+        {"de", "de-DE", std::nullopt, "Weiter", "4"},
+        {"ar", "ar-EG", std::nullopt, "التالي", "15"},
+        {"unknown", "tlh", std::nullopt, "Next", "1"},
+        {"stored", "ja-JP", 4, "Weiter", "4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = e2e::FreshDir(std::string("firstrun-language-") + c.name);
+        if (c.stored) ASSERT_TRUE(e2e::SeedStore(dir, {{"Language", *c.stored}}));
+        std::ofstream(dir / "in.txt") << kOtherRegions;
+        std::ofstream(dir / "device.json")
+            << R"({"now": "2026-03-10T12:00:00Z", "language": ")" << c.language << "\"}";
+        const e2e::RunResult result = e2e::RunTiptoe(
+            "--headless --seconds 4.8 --data-dir " + dir.string() + " --input " +
+            (dir / "in.txt").string() + " --platform " + (dir / "device.json").string() +
+            " --snapshot 3.7 " + (dir / "page.json").string());
+        ASSERT_EQ(result.status, 0) << result.output;
+        std::ifstream in(dir / "page.json");
+        const json page = json::parse(in, nullptr, false);
+        const json* label = e2e::FindObject(page, "SelectCountryPage/CountryNextButton/Label");
+        ASSERT_NE(label, nullptr);
+        std::string text;
+        for (const auto& component : (*label)["components"])
+            if (component["type"] == "Text") text = component["text"];
+        EXPECT_EQ(text, c.next);
+        EXPECT_EQ(e2e::StoredText(dir, "Language").value_or("<absent>"), c.saved);
+    }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +13,7 @@
 #include <string>
 
 #include "e2e/RunTiptoe.h"
+#include "e2e/SaveDb.h"
 
 namespace fs = std::filesystem;
 
@@ -39,6 +43,29 @@ TEST(HostRunTest, HeadlessRunCreatesStoreAndWritesSnapshot) {
     EXPECT_EQ(snap["frame"], 60);
 }
 
+TEST(HostRunTest, ASecondInstanceOnTheSameDataDirectorySaysSoAndLeavesTheStoreAlone) {
+    const fs::path dir = e2e::FreshDir("second");
+    ASSERT_TRUE(e2e::SeedStore(dir, {{"StageNo", 3}}));
+    // The first instance, as the game holds it: a lock on instance.lock for its whole life.
+    const int held = ::open((dir / "instance.lock").c_str(), O_RDWR | O_CREAT, 0600);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // --stage writes the store; a second instance must not.
+    const std::string args = "--headless --seconds 1 --stage 5 --data-dir " + dir.string();
+    const auto second = e2e::RunTiptoe(args);
+    ::close(held);
+    EXPECT_EQ(second.status, 0) << second.output;
+    const std::string line = "another instance is using the data directory";
+    const size_t at = second.output.find(line);
+    ASSERT_NE(at, std::string::npos) << second.output;
+    EXPECT_EQ(second.output.find(line, at + 1), std::string::npos) << "one line";
+    EXPECT_EQ(e2e::StoredText(dir, "StageNo"), "3");
+
+    const auto alone = e2e::RunTiptoe(args);
+    EXPECT_EQ(alone.status, 0) << alone.output;
+    EXPECT_EQ(alone.output.find(line), std::string::npos) << alone.output;
+    EXPECT_EQ(e2e::StoredText(dir, "StageNo"), "5");
+}
+
 TEST(HostRunTest, SnapshotListsObjectsWithTheirComponentsAndFields) {
     const fs::path dir = e2e::FreshDir("gallerysnap");
     const auto run =
@@ -62,8 +89,8 @@ TEST(HostRunTest, SnapshotListsObjectsWithTheirComponentsAndFields) {
 }
 
 TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
-    for (const char* args :
-         {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt"}) {
+    for (const char* args : {"--bogus", "--seconds", "--headless --input /nonexistent/script.txt",
+                             "--headless --window 300x600 --window 400x700"}) {
         const auto run = e2e::RunTiptoe(args);
         EXPECT_EQ(run.status, 2) << args;
         EXPECT_EQ(std::count(run.output.begin(), run.output.end(), '\n'), 1) << run.output;
@@ -73,4 +100,18 @@ TEST(HostRunTest, BadUsageExitsTwoWithOneLine) {
     const auto run = e2e::RunTiptoe("--headless --input " + (dir / "in.txt").string());
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.output.find("in.txt:2: unknown event 'wiggle'"), std::string::npos) << run.output;
+}
+
+TEST(HostRunTest, AHeadlessRunAskedForNothingSaysWhatItRan) {
+    const fs::path dir = e2e::FreshDir("nothing");
+    const auto run = e2e::RunTiptoe("--headless --seconds 0.5 --data-dir " + dir.string());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("tiptoe: ran 30 frames, 0.50 s of game time, headless\n"),
+              std::string::npos)
+        << run.output;
+    // A run that writes something says nothing more.
+    const auto snap = e2e::RunTiptoe("--headless --seconds 0.5 --data-dir " + dir.string() +
+                                     " --snapshot 0.2 " + (dir / "s.json").string());
+    EXPECT_EQ(snap.status, 0) << snap.output;
+    EXPECT_EQ(snap.output.find("tiptoe: ran"), std::string::npos) << snap.output;
 }

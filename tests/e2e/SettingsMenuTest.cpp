@@ -43,7 +43,9 @@ MenuRun RunMenu(const std::string& name, const std::string& script,
                 const fs::path& again = {}) {
     MenuRun run;
     run.dir = again.empty() ? e2e::FreshDir("menu-" + name) : again;
-    if (again.empty()) EXPECT_TRUE(e2e::SeedStore(run.dir, seed));
+    if (again.empty()) {
+        EXPECT_TRUE(e2e::SeedStore(run.dir, seed));
+    }
     std::ofstream(run.dir / "in.txt") << script;
     std::ofstream(run.dir / "device.json") << platform;
     run.result =

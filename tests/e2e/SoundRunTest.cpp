@@ -32,6 +32,15 @@ const char* const kWalk =
     "3.50 down 360 400\n"
     "3.55 move 360 450\n"
     "3.60 move 360 520\n";
+/// The walk in a window, whose frames follow the wall clock: on a busy machine each may last as
+/// long as the runtime's cap (a third of a second), and the splash's end, the title's delay and
+/// the frame that takes a tap each round up to one, so the title tap leaves a second for them.
+const char* const kWindowedWalk =
+    "1.00 tap 360 640\n"
+    "4.00 tap @TitleButton\n"
+    "4.50 down 360 400\n"
+    "4.55 move 360 450\n"
+    "4.60 move 360 520\n";
 
 struct SoundRun {
     fs::path dir;
@@ -45,14 +54,14 @@ struct SoundRun {
 /// `times` (the last one near the end). `isSound` < 0 leaves the key unset (the default: on).
 SoundRun RunAttempt(const std::string& name, int isSound, const std::vector<double>& times,
                     const std::string& extra = "", const std::string& how = "--headless",
-                    const std::string& env = "", bool walk = true) {
+                    const std::string& env = "", const char* script = kWalk) {
     SoundRun run;
     run.dir = e2e::FreshDir("sound-" + name);
     std::vector<e2e::StoredValue> store = {{"AgreementTermsNo", 1},
                                            {"AdvertisingStatus", 2}};
     if (isSound >= 0) store.push_back({"IsSound", isSound});
     EXPECT_TRUE(e2e::SeedStore(run.dir, store));
-    std::ofstream(run.dir / "in.txt") << (walk ? kWalk : kTitle) << extra;
+    std::ofstream(run.dir / "in.txt") << script << extra;
     std::string args = how + " --seconds " + std::to_string(times.back() + 0.1) + " --data-dir " +
                        run.dir.string() + " --input " + (run.dir / "in.txt").string();
     for (size_t i = 0; i < times.size(); ++i)
@@ -159,8 +168,7 @@ TEST(SoundRunTest, TheMenuSwitchTakesEffectAtOnceAndIsSaved) {
     for (const Case& c : {Case{"switch-off", 1, false, "0"}, Case{"switch-on", 0, true, "1"}}) {
         SCOPED_TRACE(c.name);
         // The walk of kWalk is replaced: the title tap, the menu, then the stick.
-        const SoundRun run = RunAttempt(c.name, c.stored, {15.0}, menu, "--headless", "",
-                                        /*walk=*/false);
+        const SoundRun run = RunAttempt(c.name, c.stored, {15.0}, menu, "--headless", "", kTitle);
         ASSERT_EQ(run.result.status, 0) << run.result.output;
         // Off: the settings button's tap, heard before the switch. On: the close button's.
         ASSERT_FALSE(run.clips.empty());
@@ -176,16 +184,17 @@ TEST(SoundRunTest, TheMenuSwitchTakesEffectAtOnceAndIsSaved) {
 
 // The same in a window on the desktop backend, which plays through SDL_mixer on SDL's silent
 // "dummy" sound device and notes what it starts. Windowed frames follow the wall clock, so the
-// check leaves the next button out (its moment is not exact) and reads the record at the end.
+// check walks later (kWindowedWalk), leaves the next button out (its moment is not exact) and
+// reads the record at the end.
 TEST(SoundRunTest, InAWindowUnderAVirtualDisplayTheDeviceRecordsTheEffectsUnlessIsSoundIsZero) {
     if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string window = "--window 360x640";
     const std::string env = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x900x24'";
-    const SoundRun on = RunAttempt("window-on", -1, {14.0}, "", window, env);
+    const SoundRun on = RunAttempt("window-on", -1, {16.0}, "", window, env, kWindowedWalk);
     ASSERT_EQ(on.result.status, 0) << on.result.output;
     EXPECT_EQ(on.result.output.find("no sound device"), std::string::npos) << on.result.output;
     ExpectHeardAttempt(on, false);
-    const SoundRun off = RunAttempt("window-off", 0, {14.0}, "", window, env);
+    const SoundRun off = RunAttempt("window-off", 0, {16.0}, "", window, env, kWindowedWalk);
     ASSERT_EQ(off.result.status, 0) << off.result.output;
     EXPECT_TRUE(off.clips.empty()) << off.sounds.dump();
     EXPECT_EQ(e2e::StoredText(off.dir, "StageNo").value_or(""), "1");

@@ -51,6 +51,9 @@ constexpr std::array kShipped{
     Shipped{"stb", "libstb0"},
     Shipped{"litehtml", "liblitehtml0"},
     Shipped{"Gumbo", "libgumbo1"},
+    Shipped{"libpng", "libpng16-16"},
+    Shipped{"zlib", "zlib1g"},
+    Shipped{"libjpeg-turbo", "libjpeg62-turbo"},
     Shipped{"libcurl", "libcurl4"},
     Shipped{"Noto fonts", "fonts-noto-core"},
     Shipped{"Noto CJK fonts", "fonts-noto-cjk"},
@@ -225,11 +228,12 @@ ordered_json Page(const std::string& notices) {
            {"components",
             {Rect({0, 0}, {1, 1}, {0, 0}, {0, 0}),
              Label("Back", 34, true, false, "MiddleCenter"),
-             {{"type", "UserInitialSettingsSelectGlossaryText"}, {"m_glossary", "Back"}}}}}}}};
+             {{"type", "RegulationUIText"}, {"m_key", "Back"}}}}}}}};
     ordered_json title = {{"name", "Title"},
                           {"components",
                            {Rect({0, 1}, {1, 1}, {0, -40}, {-60, 80}, {0.5, 1}),
-                            Label("Licenses", 44, true, false, "MiddleCenter")}}};
+                            Label("Licenses", 44, true, false, "MiddleCenter"),
+                            {{"type", "RegulationUIText"}, {"m_key", "Licenses"}}}}};
     return {{"name", "LicensePage"},
             {"components",
              {Rect({0, 0}, {1, 1}, {0, 0}, {0, 0}),

@@ -34,10 +34,21 @@ constexpr float kReferenceHeight = 1280.0f;
 constexpr float kSpeed = 5.0f * Autopilot::kStickPixels / 100.0f;
 /// Clearance kept around a zone: the character's radius and a safety margin.
 constexpr float kMargin = 0.4f + 0.45f;
-constexpr float kHorizon = 1.0f;     ///< seconds each candidate is followed
-constexpr float kSampleStep = 0.1f;  ///< seconds between checks along it
-constexpr float kRestAfter = 0.8f;   ///< a candidate's end must stay safe this much longer
+constexpr float kSampleStep = 0.1f;  ///< seconds between checks along a candidate
+constexpr int kHorizonSamples = 10;  ///< checks along it: it is followed for one second
+constexpr float kHorizon = kHorizonSamples * kSampleStep;
+constexpr int kRestSamples = 4;  ///< checks at its end, every other step: 0.8 s more must be safe
 constexpr int kDirections = 24;
+
+// How a candidate is scored: the way left to the target along the mesh, plus its risk.
+constexpr float kRiskWeight = 40.0f;         ///< metres of detour one unit of risk is worth
+constexpr float kRiskSoonness = 0.3f;        ///< danger at t counts danger / (this + t)
+constexpr float kRestRiskWeight = 0.5f;      ///< risk at the end, while waiting there
+constexpr float kReachedOnTheWay = 0.3f;     ///< this close, the target is touched: stop looking
+constexpr float kCountsAsReached = 1.0f;     ///< this close at best, nothing is left to walk
+constexpr float kSteadyCosine = 0.95f;       ///< a direction this close to the last one…
+constexpr float kSteadyBonus = 0.05f;        ///< …scores this much better, so the finger is calm
+constexpr float kRestPenalty = 0.3f;         ///< resting is for when moving is worse
 constexpr double kGiveUpOnTreasure = 15.0;  ///< seconds of trying one treasure before skipping it
 
 Vec2 XZ(const Vec3& v) {
@@ -312,24 +323,22 @@ bool Autopilot::chooseTarget(engine::GameObject& stage, Vec2 from, Vec3& target)
     return true;
 }
 
-void Autopilot::BeforeFrame(double unscaledTime) {
-    if (m_report) return;
-    m_now = unscaledTime;
+MainGamePlayer* Autopilot::phase() {
     if (m_releaseTap) {
         engine::Input::PointerUp();
         m_releaseTap = false;
-        return;
+        return nullptr;
     }
     MainGamePlayer* player = WorkMainGame::s_player.get();
     engine::GameObject* sequenceObject = engine::GameObject::Find("MainGameSequence");
     auto* sequence = sequenceObject ? sequenceObject->GetComponent<MainGameSequence>() : nullptr;
     if (!player || !sequence) {  // the splash, or a scene being built
         if (m_playStart >= 0.0) finish(false, "no player", nullptr);
-        return;
+        return nullptr;
     }
     if (m_playStart >= 0.0 && m_now - m_playStart > m_playLimit) {
         finish(false, "timeout", player);
-        return;
+        return nullptr;
     }
 
     // Guards are watched from the title on, so that the autopilot knows when each step began;
@@ -344,17 +353,17 @@ void Autopilot::BeforeFrame(double unscaledTime) {
         case MainGamePlayer::State::BeforeStart: {
             if (sequence->state() == MainGameSequence::State::Agreement) {
                 finish(false, "not agreed", player);
-                return;
+                return nullptr;
             }
-            if (sequence->state() != MainGameSequence::State::Title) return;
-            if (m_titleTapAt >= 0.0 && m_now - m_titleTapAt < 0.5) return;
+            if (sequence->state() != MainGameSequence::State::Title) return nullptr;
+            if (m_titleTapAt >= 0.0 && m_now - m_titleTapAt < 0.5) return nullptr;
             Vec2 point;
             std::string error;
-            if (!engine::TapPointForObject("TitleButton", point, error)) return;
+            if (!engine::TapPointForObject("TitleButton", point, error)) return nullptr;
             engine::Input::PointerDown(point);
             m_releaseTap = true;
             m_titleTapAt = m_now;
-            return;
+            return nullptr;
         }
         case MainGamePlayer::State::Clear:
         case MainGamePlayer::State::ClearWalk: {
@@ -366,11 +375,11 @@ void Autopilot::BeforeFrame(double unscaledTime) {
                 finish(true, "", player);
             else
                 steer({0.0f, 0.0f});
-            return;
+            return nullptr;
         }
         case MainGamePlayer::State::Dead:
             finish(false, "caught", player);
-            return;
+            return nullptr;
         case MainGamePlayer::State::Play:
             break;
     }
@@ -381,7 +390,15 @@ void Autopilot::BeforeFrame(double unscaledTime) {
         const int32_t rows = catalogue ? static_cast<int32_t>(catalogue->stageInfos().size()) : 0;
         m_stageRow = rows > 0 ? std::max(WorkLumo10::stageNo(), 0) % rows : 0;
     }
+    return player;
+}
 
+
+void Autopilot::BeforeFrame(double unscaledTime) {
+    if (m_report) return;
+    m_now = unscaledTime;
+    MainGamePlayer* player = phase();
+    if (!player) return;
     engine::Transform* stageTransform = player->transform().parent();
     if (!stageTransform) return;
     engine::GameObject& stage = stageTransform->gameObject();
@@ -393,47 +410,57 @@ void Autopilot::BeforeFrame(double unscaledTime) {
         return;
     }
 
-    // Try each direction and rest; keep the safest that gets nearest along the mesh.
-    std::vector<Candidate> candidates;
-    candidates.push_back({{0.0f, 0.0f}, true});
-    for (int i = 0; i < kDirections; ++i) {
-        const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
-        candidates.push_back({{std::sin(a), std::cos(a)}, false});
-    }
-    float bestScore = std::numeric_limits<float>::max();
-    Candidate best = candidates.front();
-    for (const Candidate& c : candidates) {
-        Vec2 end = here;
-        float risk = 0.0f;
-        bool blocked = false;
-        float nearest = glm::length(here - XZ(target));
-        for (float t = kSampleStep; t <= kHorizon + 1e-4f; t += kSampleStep) {
-            const Vec2 next = c.rest ? here : here + c.direction * (kSpeed * t);
-            if (!c.rest && !OnMesh(next)) {
-                blocked = t <= kSampleStep + 1e-4f;
-                break;
-            }
-            end = next;
-            risk += danger(next, t) / (0.3f + t);
-            nearest = std::min(nearest, glm::length(next - XZ(target)));
-            if (nearest < 0.3f) break;  // touched on the way: no need to look further
-        }
-        if (blocked) continue;
-        for (float t = kSampleStep; t <= kRestAfter + 1e-4f; t += 2.0f * kSampleStep)
-            risk += 0.5f * danger(end, kHorizon + t) / (0.3f + kHorizon + t);
-        // A target passed on the way counts as reached; otherwise what is left along the mesh.
-        const float left = nearest < 1.0f ? nearest : pathLength({end.x, 0.0f, end.y}, target);
-        float score = left + 40.0f * risk;
-        if (!c.rest && glm::dot(c.direction, m_lastDirection) > 0.95f) score -= 0.05f;
-        if (c.rest) score += 0.3f;  // resting is for when moving is worse
-        if (score < bestScore) {
-            bestScore = score;
-            best = c;
-        }
-    }
+    const Candidate best = plan(here, target);
     m_lastDirection = best.direction;
     // The joystick's y runs up the screen, which is world +Z.
     steer(best.rest ? Vec2(0.0f, 0.0f) : best.direction * kStickPixels);
+}
+
+Autopilot::Candidate Autopilot::plan(Vec2 here, const Vec3& target) const {
+    // Try each direction and rest; keep the safest that gets nearest along the mesh.
+    Candidate best{{0.0f, 0.0f}, true};
+    float bestScore = std::numeric_limits<float>::max();
+    for (int i = -1; i < kDirections; ++i) {
+        Candidate c{{0.0f, 0.0f}, true};
+        if (i >= 0) {
+            const float a = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / kDirections;
+            c = {{std::sin(a), std::cos(a)}, false};
+        }
+        if (const std::optional<float> s = score(c, here, target); s && *s < bestScore) {
+            bestScore = *s;
+            best = c;
+        }
+    }
+    return best;
+}
+
+std::optional<float> Autopilot::score(const Candidate& c, Vec2 here, const Vec3& target) const {
+    Vec2 end = here;
+    float risk = 0.0f;
+    float nearest = glm::length(here - XZ(target));
+    for (int k = 1; k <= kHorizonSamples; ++k) {
+        const float t = static_cast<float>(k) * kSampleStep;
+        const Vec2 next = c.rest ? here : here + c.direction * (kSpeed * t);
+        if (!c.rest && !OnMesh(next)) {
+            if (k == 1) return std::nullopt;  // a wall right ahead
+            break;
+        }
+        end = next;
+        risk += danger(next, t) / (kRiskSoonness + t);
+        nearest = std::min(nearest, glm::length(next - XZ(target)));
+        if (nearest < kReachedOnTheWay) break;  // touched on the way: no need to look further
+    }
+    for (int k = 0; k < kRestSamples; ++k) {
+        const float t = kHorizon + static_cast<float>(2 * k + 1) * kSampleStep;
+        risk += kRestRiskWeight * danger(end, t) / (kRiskSoonness + t);
+    }
+    // A target passed on the way counts as reached; otherwise what is left along the mesh.
+    const float left =
+        nearest < kCountsAsReached ? nearest : pathLength({end.x, 0.0f, end.y}, target);
+    float total = left + kRiskWeight * risk;
+    if (!c.rest && glm::dot(c.direction, m_lastDirection) > kSteadyCosine) total -= kSteadyBonus;
+    if (c.rest) total += kRestPenalty;
+    return total;
 }
 
 }  // namespace tiptoe

@@ -93,6 +93,14 @@ private:
         bool rest = false;
     };
 
+    // A frame is phase, then plan, then steer: the phase handles what is not play (the title's
+    // tap, the clear's walk, a catch, the time limit) and gives the player only while playing;
+    // the plan scores each candidate and keeps the best.
+    MainGamePlayer* phase();
+    Candidate plan(engine::Vec2 here, const engine::Vec3& target) const;
+    /// The candidate's score (lower is better), or none when a wall is right ahead.
+    std::optional<float> score(const Candidate& c, engine::Vec2 here,
+                               const engine::Vec3& target) const;
     void updateGuards(engine::GameObject& stage, double now);
     /// `side` picks the way round for a half turn, which either way may take (+1 or -1).
     static Pose Forecast(const GuardTrack& guard, double now, float ahead, float side);

@@ -3,15 +3,15 @@
 #include "app/host/HostLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
-#include "engine/platform/DesktopSystemServices.h"
-#include "engine/platform/DesktopVibrator.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 
 namespace tiptoe {
 
 void PrepareFamily() {}
 
-std::unique_ptr<engine::KeyValueStore> OpenSaveStore(const std::filesystem::path& file) {
+std::unique_ptr<engine::KeyValueStore> OpenStoreFile(const std::filesystem::path& file) {
     return engine::SqliteKeyValueStore::Open(file);
 }
 

@@ -1,6 +1,7 @@
 // The web family of the host: the browser's animation frames drive the loop, the data folder
 // lives in IndexedDB, and the services are the browser's. The page (web/shell) mounts the data
-// folder, loads it and tells whether another tab holds it before the program starts.
+// folder, loads it and tells whether another tab holds it (InstanceLock) before the program
+// starts.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -26,10 +27,6 @@ namespace {
 /// Seconds between copies of the data folder besides the store's own: the attribution outbox
 /// writes from its sender thread, which cannot start a copy itself.
 constexpr double kPersistEverySeconds = 10.0;
-
-// clang-format off
-EM_JS(int, tiptoe_second_tab, (), { return Module.tiptoeSecondTab ? 1 : 0; });
-// clang-format on
 
 void Frame(void* arg) {
     auto* loop = static_cast<HostLoop*>(arg);
@@ -68,8 +65,8 @@ void PrepareFamily() {
     setenv("ICU_DATA", "/icu", 0);
 }
 
-std::unique_ptr<engine::KeyValueStore> OpenSaveStore(const std::filesystem::path& file) {
-    return engine::web::OpenPersistedStore(file, tiptoe_second_tab() != 0);
+std::unique_ptr<engine::KeyValueStore> OpenStoreFile(const std::filesystem::path& file) {
+    return engine::web::OpenPersistedStore(file);
 }
 
 void InstallPlayingBackends() {

@@ -1,8 +1,6 @@
 #include "engine/backends/web/PersistedKeyValueStore.h"
 
 #include "engine/backends/web/BrowserFiles.h"
-#include "engine/core/Log.h"
-#include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/SqliteKeyValueStore.h"
 
 namespace engine::web {
@@ -39,12 +37,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<KeyValueStore> OpenPersistedStore(const std::filesystem::path& file,
-                                                  bool inMemory) {
-    if (inMemory) {
-        Log::Line("store: the game is open in another tab; this one keeps nothing it changes");
-        return std::make_unique<MemoryKeyValueStore>();
-    }
+std::unique_ptr<KeyValueStore> OpenPersistedStore(const std::filesystem::path& file) {
     return std::make_unique<PersistedKeyValueStore>(SqliteKeyValueStore::Open(file));
 }
 

@@ -10,9 +10,7 @@
 
 namespace engine::web {
 
-/// The store in `file`, or, when `inMemory` (another tab holds the data folder), one that
-/// keeps nothing, after one log line saying so.
-std::unique_ptr<KeyValueStore> OpenPersistedStore(const std::filesystem::path& file,
-                                                  bool inMemory);
+/// The store in `file` (SqliteKeyValueStore::Open's rules), copied after each save.
+std::unique_ptr<KeyValueStore> OpenPersistedStore(const std::filesystem::path& file);
 
 }  // namespace engine::web

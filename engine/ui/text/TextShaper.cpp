@@ -16,6 +16,9 @@
 #include "engine/ui/text/Unicode.h"
 
 namespace engine {
+
+// --- Runs, glyphs and lines ----------------------------------------------------------------------
+
 namespace {
 
 using text_detail::DecodedText;
@@ -68,6 +71,8 @@ struct Run {
 bool ResetsAtLineEnd(FriBidiCharType type) {
     return FRIBIDI_IS_EXPLICIT_OR_BN_OR_WS(type) || FRIBIDI_IS_ISOLATE(type);
 }
+
+// --- Laying out one text: itemising, shaping, breaking -------------------------------------------
 
 // Builds one layout. Lives for one Shape call.
 class LayoutBuilder {
@@ -235,6 +240,7 @@ private:
             return;
         }
         const std::vector<Cluster> clusters = MakeClusters(begin, end, whole.glyphs);
+        IndexGlyphs(whole);
         std::size_t i = 0;
         while (i < clusters.size()) {
             const std::size_t start = i;
@@ -282,31 +288,53 @@ private:
                (text_detail::IsCjk(before) && text_detail::IsCjk(after));
     }
 
+    // Where each code point's glyphs lie in the paragraph's glyphs: the first and last index
+    // and how many there are. Built once per wrapped paragraph, so that cutting a line out of
+    // it costs the line's length, not the paragraph's.
+    struct GlyphsAt {
+        uint32_t first = UINT32_MAX;
+        uint32_t last = 0;
+        uint32_t count = 0;
+    };
+    void IndexGlyphs(const ShapedLine& paragraph) {
+        m_glyphsAt.assign(paragraph.end - paragraph.begin, GlyphsAt{});
+        for (std::size_t k = 0; k < paragraph.glyphs.size(); ++k) {
+            GlyphsAt& at = m_glyphsAt[paragraph.glyphs[k].cluster - paragraph.begin];
+            at.first = std::min(at.first, static_cast<uint32_t>(k));
+            at.last = std::max(at.last, static_cast<uint32_t>(k));
+            ++at.count;
+        }
+    }
+
     // Cuts a line out of its paragraph's glyphs instead of shaping it again, when that gives the
     // same result: clean breaks at both ends, and the line's glyphs one contiguous stretch in
     // the paragraph's direction (then bidi reordering of the line alone changes nothing).
     // Otherwise each line is shaped and reordered on its own, as rules L1 and L2 require.
+    // Needs IndexGlyphs(paragraph) first.
     bool SliceLine(const ShapedLine& paragraph, uint32_t paraBegin, uint32_t paraEnd,
                    ShapedLine& line) const {
         if (!CleanBreak(line.begin, paraBegin, paraEnd) ||
             !CleanBreak(line.end, paraBegin, paraEnd))
             return false;
         const std::vector<RawGlyph>& glyphs = paragraph.glyphs;
-        std::size_t first = glyphs.size();
-        std::size_t last = 0;
-        for (std::size_t k = 0; k < glyphs.size(); ++k) {
-            if (glyphs[k].cluster < line.begin || glyphs[k].cluster >= line.end) continue;
-            first = std::min(first, k);
-            last = k;
+        uint32_t first = UINT32_MAX;
+        uint32_t last = 0;
+        std::size_t count = 0;
+        for (uint32_t c = line.begin; c < line.end; ++c) {
+            const GlyphsAt& at = m_glyphsAt[c - paraBegin];
+            if (at.count == 0) continue;
+            first = std::min(first, at.first);
+            last = std::max(last, at.last);
+            count += at.count;
         }
-        if (first == glyphs.size()) return false;
-        for (std::size_t k = first; k <= last; ++k) {
+        if (count == 0) return false;
+        // Every glyph of the line lies in [first, last]; as many as the stretch holds means no
+        // other glyph lies between them.
+        if (last - first + 1 != count) return false;  // not contiguous
+        for (std::size_t k = first + 1; k <= last; ++k) {
             const uint32_t c = glyphs[k].cluster;
-            if (c < line.begin || c >= line.end) return false;  // not contiguous
-            if (k > first) {
-                const uint32_t p = glyphs[k - 1].cluster;
-                if (paragraph.rightToLeft ? c > p : c < p) return false;  // mixed directions
-            }
+            const uint32_t p = glyphs[k - 1].cluster;
+            if (paragraph.rightToLeft ? c > p : c < p) return false;  // mixed directions
         }
         line.glyphs.assign(glyphs.begin() + static_cast<std::ptrdiff_t>(first),
                            glyphs.begin() + static_cast<std::ptrdiff_t>(last) + 1);
@@ -529,7 +557,7 @@ private:
     std::span<const TextSpan> m_spans;
     float m_pixelSize = 1.0f;
     int32_t m_size26 = 64;
-    float m_boxWidth = 0.0f;   // the style's box, 0 where it gave no usable size
+    float m_boxWidth = 0.0f;  // the style's box, 0 where it gave no usable size
     float m_boxHeight = 0.0f;
     DecodedText m_decoded;
     std::string m_tag;
@@ -548,12 +576,16 @@ private:
     // Scratch for one paragraph or line:
     std::vector<FriBidiBracketType> m_brackets;
     std::vector<FriBidiLevel> m_lineLevels;
-    std::vector<uint8_t> m_breaks;  // a line may start at this code point of the paragraph
+    std::vector<uint8_t> m_breaks;     // a line may start at this code point of the paragraph
+    std::vector<GlyphsAt> m_glyphsAt;  // by code point of the paragraph being wrapped
     std::vector<Run> m_runs;
     std::vector<ShapedLine> m_lines;
 };
 
 template <class T>
+
+// --- The cache of laid-out texts -----------------------------------------------------------------
+
 void AppendBytes(std::string& key, const T& value) {
     key.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
@@ -609,6 +641,8 @@ TextShaper::TextShaper(FontLibrary& fonts, std::size_t cacheCapacity)
 }
 
 TextShaper::~TextShaper() = default;
+
+// --- Entry points --------------------------------------------------------------------------------
 
 TextShaper& TextShaper::Shared() {
     static TextShaper shaper(FontLibrary::Shared());

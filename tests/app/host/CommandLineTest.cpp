@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "app/host/CommandLine.h"
 #include "app/host/InputScript.h"
 
@@ -37,6 +41,10 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLine) {
         {{"tiptoe", "--snapshot", "1"}, "--snapshot needs 2 values"},
         {{"tiptoe", "--window", "wide"}, "--window expects WIDTHxHEIGHT"},
         {{"tiptoe", "--window", "10x10"}, "--window expects WIDTHxHEIGHT"},
+        {{"tiptoe", "--window", "300x600", "--window", "400x700"}, "--window is given more than once"},
+        {{"tiptoe", "--seconds", "1", "--seconds", "2"}, "--seconds is given more than once"},
+        {{"tiptoe", "--show-ad", "rewarded", "1", "--show-ad", "interstitial", "2"},
+         "--show-ad is given more than once"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -44,6 +52,39 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLine) {
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(CommandLineTest, HelpAndTheManualPageListEveryOptionTheParserTakes) {
+    const std::string help = HelpText();
+    const std::string page = ManPage("1.2.3");
+    EXPECT_EQ(page.rfind(".TH TIPTOE 6 ", 0), 0u) << page;
+    EXPECT_NE(page.find("tiptoe 1.2.3"), std::string::npos);
+    for (const OptionSpec& spec : Options()) {
+        EXPECT_NE(help.find("  " + spec.name + " "), std::string::npos) << spec.name;
+        std::string roffName;  // hyphens are minus signs in roff
+        for (char c : spec.name) roffName += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(".B " + roffName), std::string::npos) << spec.name;
+        // Each option parses, with placeholder values where it takes them.
+        std::vector<std::string> args = {"tiptoe", spec.name};
+        if (spec.name == "--window") args.push_back("300x600");
+        else if (spec.name == "--show-ad") args.insert(args.end(), {"rewarded", "1"});
+        else if (spec.name == "--snapshot" || spec.name == "--screenshot")
+            args.insert(args.end(), {"1", "f"});
+        else if (!spec.values.empty()) args.push_back("1");
+        std::string error;
+        EXPECT_TRUE(ParseCommandLine(args, error)) << spec.name << ": " << error;
+    }
+    EXPECT_EQ(page.find(" -"), std::string::npos) << "an unescaped hyphen";
+}
+
+TEST(CommandLineTest, TheReadmeNamesEveryOption) {
+    std::ifstream in(std::filesystem::path(TIPTOE_TEST_DIR).parent_path() / "README.md");
+    const std::string readme((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t from = readme.find("## Running it");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
+    for (const OptionSpec& spec : Options())
+        EXPECT_NE(section.find(spec.name), std::string::npos) << spec.name << " is not in README.md";
 }
 
 TEST(InputScriptTest, ParsesEventsAndNamesTheBadLine) {

@@ -53,7 +53,7 @@ TEST(PlatformFileTest, SettingsInstallAFixedDevice) {
     std::string error;
     const auto settings = ParsePlatformFile(
         R"({"now": "2026-07-01T12:00:00Z", "timeZone": "Europe/Berlin", "culture": "de-DE",
-            "installerName": "dev-store", "canVibrate": false})",
+            "language": "ja-JP", "installerName": "dev-store", "canVibrate": false})",
         "device.json", error);
     ASSERT_TRUE(settings) << error;
     ApplyPlatformSettings(*settings);
@@ -63,6 +63,7 @@ TEST(PlatformFileTest, SettingsInstallAFixedDevice) {
     EXPECT_EQ(system.ZoneOffsetMinutesAt(system.NowUtc()), 120);
     EXPECT_EQ(system.ZoneOffsetMinutesAt(*ParseInstant("2026-01-15T12:00:00Z")), 60);
     EXPECT_EQ(system.GetCulture().decimalSeparator, ",");
+    EXPECT_EQ(system.SystemLanguage(), "Japanese") << "the language is not the culture's";
     EXPECT_EQ(system.InstallerName(), "dev-store");
     EXPECT_FALSE(engine::Vibrator::Current().CanVibrate());
 
@@ -72,6 +73,7 @@ TEST(PlatformFileTest, SettingsInstallAFixedDevice) {
                   *ParseInstant("2026-07-01T12:00:00Z")),
               0);
     EXPECT_EQ(engine::SystemServices::Current().GetCulture().name, "en-US");
+    EXPECT_EQ(engine::SystemServices::Current().SystemLanguage(), "English");
     EXPECT_TRUE(engine::Vibrator::Current().CanVibrate());
     engine::SystemServices::SetCurrent(nullptr);
     engine::Vibrator::SetCurrent(nullptr);
@@ -82,6 +84,8 @@ TEST(PlatformFileTest, BadValuesNameTheFileAndTheKey) {
              {R"({"timeZone": 2000})", "\"timeZone\" expects"},
              {R"({"timeZone": 1.5})", "\"timeZone\" expects"},
              {R"({"installerName": 7})", "\"installerName\" expects a string"},
+             {R"({"language": "de DE"})", "\"language\" expects a language tag"},
+             {R"({"language": ""})", "\"language\" expects a language tag"},
              {R"({"now": 1772272800})", "\"now\" expects"},
          }) {
         std::string error;

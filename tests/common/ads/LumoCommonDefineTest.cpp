@@ -162,6 +162,31 @@ TEST_F(ConsentLaterTest, OptInLaterInTheRunReachesOnlyTheTutorialCompletion) {
     EXPECT_EQ(engine::KeyValueStore::Current().GetInt(SaveKeys::kIsTutorialComp, 0), 1);
 }
 
+TEST_F(ConsentLaterTest, TheOncePerInstallFlagsAreSetOnlyOnceTheirEventIsKept) {
+    // A client that cannot keep events yet (its outbox locked): nothing may record them as sent,
+    // or a crash now loses them for good.
+    Agree(1, Status::OptIn);
+    attribution->HoldKeeping(true);
+    LumoCommonDefine& define = Define();
+    define.InitAdvSDK();
+    define.AdjustTutorialComp();
+    ASSERT_EQ(attribution->events().size(), 3u);
+    EXPECT_FALSE(attribution->events()[0].oncePerInstall) << "the launch, at every start";
+    EXPECT_TRUE(attribution->events()[1].oncePerInstall);
+    EXPECT_TRUE(attribution->events()[2].oncePerInstall);
+    engine::KeyValueStore& store = engine::KeyValueStore::Current();
+    EXPECT_FALSE(CommonSettingsSaveData::s_isCreateUserId);
+    EXPECT_FALSE(CommonSettingsSaveData::s_isTutorialComp);
+    EXPECT_EQ(store.GetInt(SaveKeys::kIsCreateUserId, 0), 0);
+    EXPECT_EQ(store.GetInt(SaveKeys::kIsTutorialComp, 0), 0);
+
+    attribution->KeepHeld();
+    EXPECT_TRUE(CommonSettingsSaveData::s_isCreateUserId);
+    EXPECT_TRUE(CommonSettingsSaveData::s_isTutorialComp);
+    EXPECT_EQ(store.GetInt(SaveKeys::kIsCreateUserId, 0), 1);
+    EXPECT_EQ(store.GetInt(SaveKeys::kIsTutorialComp, 0), 1);
+}
+
 TEST_F(ConsentLaterTest, SecretsComeFromTheSdkSettings) {
     engine::SdkSettings settings;
     settings.appSecretAndroid = std::array<int64_t, 5>{7, -1, 2, 3, INT64_MAX};

@@ -6,9 +6,12 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include "app/WorkLumo10.h"
 #include "common/settings/AgreementMoment.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/platform/ScratchDir.h"
@@ -34,6 +37,7 @@ void Scramble() {
 class CommonSettingsSaveDataTest : public ::testing::Test {
 protected:
     CommonSettingsSaveDataTest() {
+        engine::AssetStore::SetRoot(TIPTOE_ASSET_DIR);  // the language table
         engine::KeyValueStore::SetCurrent(nullptr);
         Scramble();
     }
@@ -82,6 +86,33 @@ TEST_F(CommonSettingsSaveDataTest, FreshInstallLoadsEveryDefault) {
     EXPECT_FALSE(S::s_isCreateUserId);
     EXPECT_FALSE(S::s_isTutorialComp);
     EXPECT_EQ(S::s_adId, "");
+    EXPECT_EQ(log.Lines(), 0u);
+}
+
+// Before the first-run flow stores a language, the texts follow the device through the
+// definition's language table; a stored number wins, whatever the device says.
+TEST_F(CommonSettingsSaveDataTest, WithoutAStoredLanguageTheSystemLanguageIsTaken) {
+    const struct {
+        const char* systemTag;
+        std::optional<int32_t> stored;
+        int32_t language;
+    } cases[] = {
+        {"ja-JP", std::nullopt, 0},  {"de-DE", std::nullopt, 4},  {"ar-EG", std::nullopt, 15},
+        {"zh-TW", std::nullopt, 18}, {"pt-BR", std::nullopt, 8},  {"tlh", std::nullopt, 1},
+        {"pl-PL", std::nullopt, 1},  {"de-DE", 9, 9},              {"ja-JP", 1, 1},
+        {"ja-JP", 42, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.systemTag) + (c.stored ? " stored" : ""));
+        auto system = std::make_unique<engine::HeadlessSystemServices>();
+        system->SetLanguageTag(c.systemTag);
+        engine::SystemServices::SetCurrent(std::move(system));
+        engine::KeyValueStore::SetCurrent(nullptr);
+        if (c.stored) store().SetInt("Language", *c.stored);
+        S::LoadSaveData();
+        EXPECT_EQ(S::s_language, c.language);
+        EXPECT_EQ(store().HasKey("Language"), c.stored.has_value()) << "loading stores nothing";
+    }
     EXPECT_EQ(log.Lines(), 0u);
 }
 

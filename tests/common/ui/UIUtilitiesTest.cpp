@@ -80,6 +80,27 @@ TEST_F(KeyBindTest, APressWhileCoveredIsNotCompletedByAReleaseAfterTheCoverGoes)
     EXPECT_TRUE(Calls().empty());
 }
 
+// The key looks at the button's world position (its pivot), wherever the rectangle's centre is.
+TEST_F(KeyBindTest, TheButtonIsTestedAtItsPivotNotAtItsCentre) {
+    // The pivot stays at the canvas centre; the rectangle now spans x -30..270 around it.
+    button->gameObject().GetComponent<RectTransform>()->SetPivot({0.1f, 0.5f});
+    const struct {
+        const char* what;
+        Vec2 coverAt;
+        bool pressed;
+    } cases[] = {{"cover over the centre only", {120, 0}, true},
+                 {"cover over the pivot only", {0, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Calls().clear();
+        Image& piece = MakeImage(canvas->transform(), "Cover", c.coverAt, {60, 60});
+        Frame();
+        KeyFrame(true, true);
+        EXPECT_EQ(!Calls().empty() && Calls().back() == "clicked", c.pressed);
+        piece.gameObject().SetActive(false);
+    }
+}
+
 TEST_F(KeyBindTest, TheButtonOnItsOwnObjectIsTheDefaultTarget) {
     // A binding on the button's own object, with no target authored, presses that button.
     Image& image = MakeImage(canvas->transform(), "Close", {0, 300}, {200, 80});

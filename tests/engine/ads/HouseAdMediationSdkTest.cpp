@@ -2,14 +2,20 @@
 // every canvas that takes the taps and stops the game's clock, survives a scene load, counts down
 // before a rewarded close, and delivers hidden at its close. Also two offscreen pictures.
 #include "engine/ads/HouseAdMediationSdk.h"
+#include "engine/assets/SceneLoader.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 #include "engine/ads/AdsTypes.h"
 #include "engine/ads/HouseAdLayer.h"
 #include "engine/anim/AnimTypes.h"
+#include "engine/assets/AssetStore.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -67,6 +73,7 @@ protected:
         Display::Reset();
         Input::Reset();
         PlatformRecord::Clear();
+        InstallSceneBuilder();
         RegisterUITypes();
         RegisterAdsTypes();
         HouseAdMediationSdk::Settings s;
@@ -221,6 +228,33 @@ TEST_F(HouseAdTest, ShowingWithNothingLoadedFailsToDisplay) {
     EXPECT_EQ(events.seen, (std::vector<std::string>{"noshow unitA"}));
 }
 
+TEST_F(HouseAdTest, AnOverlongHeadlineIsCutWithOneLineNamingItsField) {
+    // A megabyte of headline once cost seconds of shaping; the box shows a few lines at most.
+    const std::filesystem::path root =
+        std::filesystem::path(::testing::TempDir()) / ("houseads." + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Ads");
+    std::string headline;
+    while (headline.size() < (1u << 20)) headline += "Lantern Lane \u00e9t\u00e9 ";
+    std::ofstream(root / "Ads" / "Long.json")
+        << R"({"ads": [{"name": "Short", "headline": "Free to play!"},)"
+        << R"( {"name": "Long", "headline": ")" << headline << R"("}]})";
+    const std::filesystem::path oldRoot = AssetStore::root();
+    AssetStore::SetRoot(root);
+    AssetStore::ClearCache();
+    const auto catalog = AssetStore::Load<HouseAdCatalog>("Ads/Long");
+    ASSERT_TRUE(catalog);
+    EXPECT_EQ(catalog->ads[0].headline, "Free to play!");
+    const std::string& cut = catalog->ads[1].headline;
+    size_t characters = 0;
+    for (char c : cut) characters += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    EXPECT_EQ(characters, 200u);
+    EXPECT_EQ(Log::Tail().size(), 1u);
+    EXPECT_EQ(Log::Count("Ads/Long.json: /ads/1/headline: expected at most 200 characters"), 1u);
+    AssetStore::SetRoot(oldRoot);
+    AssetStore::ClearCache();
+    std::filesystem::remove_all(root);
+}
+
 // --- Pictures -----------------------------------------------------------------------------
 
 /// Where the pictures go: $TIPTOE_AD_SHOTS, else the test temp directory.
@@ -233,6 +267,7 @@ class HouseAdPictureTest : public HouseAdTest {
 protected:
     void SetUp() override {
         HouseAdTest::SetUp();
+        InstallSceneBuilder();
         RegisterPhysicsTypes();
         RegisterNavTypes();
         RegisterRenderTypes();

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Runtime.h"
 
 using namespace engine;

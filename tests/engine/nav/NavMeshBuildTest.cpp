@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "engine/assets/AssetStore.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavScene.h"
 #include "engine/nav/NavTypes.h"
@@ -77,7 +77,9 @@ TEST_F(NavBuild, MeshCoversTheFloorMinusObstaclesGrownByTheAgentRadius) {
     for (const Probe& probe : probes) {
         const bool found = nav.SamplePosition(probe.p, 0.05f, hit);
         EXPECT_EQ(found, probe.walkable) << probe.p.x << ", " << probe.p.z;
-        if (found) EXPECT_NEAR(hit.y, 0.0f, 0.01f);
+        if (found) {
+            EXPECT_NEAR(hit.y, 0.0f, 0.01f);
+        }
     }
     std::vector<Vec3> corners;
     ASSERT_TRUE(nav.CalculatePath({-3, 0, 0}, {3, 0, 0}, corners));
@@ -140,6 +142,17 @@ TEST_F(NavBuild, BadInputIsRefusedWithOneLine) {
     farUp.floors.push_back({{0, 3e38f, 0}, Identity(), {1, 0.5f, 1}});
     NavMeshGeometry covered = floor;
     covered.obstacles.push_back({{0, 1, 0}, Identity(), {6, 1, 6}});
+    // Degenerate floors once crashed the rasteriser: a point, a box too small to tell from one,
+    // a floor narrower than one cell and a mesh whose triangles have no area.
+    NavMeshGeometry point;
+    point.floors.push_back({{0, -0.5f, 0}, Identity(), {0, 0, 0}});
+    NavMeshGeometry speck = floor;
+    speck.floors.push_back({{3, -0.5f, 0}, Identity(), {1e-30f, 1e-30f, 1e-30f}});
+    NavMeshGeometry sliver;
+    sliver.floors.push_back({{0, -0.5f, 0}, Identity(), {0.01f, 0.5f, 0.01f}});
+    NavMeshGeometry flatMesh;
+    flatMesh.vertices = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+    flatMesh.triangles = {0, 1, 2, 2, 1, 0};
     struct Case {
         const NavMeshGeometry& g;
         NavMeshBuildSettings s;
@@ -153,6 +166,10 @@ TEST_F(NavBuild, BadInputIsRefusedWithOneLine) {
         {farApart, {}, "raise cellSize"},
         {farUp, {}, "raise cellSize"},
         {covered, {}, "nothing is walkable"},
+        {point, {}, "/floors/0/halfExtents: expected half extents of at least 0.0001 m"},
+        {speck, {}, "/floors/1/halfExtents: expected half extents of at least 0.0001 m"},
+        {sliver, {}, "narrower than one cell"},
+        {flatMesh, {}, "/triangles: expected at least one triangle with an area"},
     };
     for (const Case& c : cases) {
         Log::ClearTail();
@@ -209,6 +226,8 @@ TEST_F(NavBuild, MeshDataLoadsAsAnAssetAndBadAssetsFailWithOneLine) {
         "floors": [ { "center": [0, -0.5, 0], "halfExtents": [5, 0.5, 5] } ],
         "obstacles": [ { "center": [0, 1, 0], "rotation": [0, 45, 0], "halfExtents": [1, 1, 1] } ] })";
     std::ofstream(dir / "Stages" / "Bad.json") << R"({ "floors": [ { "centre": [0, 0, 0] } ] })";
+    std::ofstream(dir / "Stages" / "Point.json")
+        << R"({ "floors": [ { "center": [0, 0, 0], "halfExtents": [0, 0, 0] } ] })";
     AssetStore::SetRoot(dir);
     AssetStore::ClearCache();
 
@@ -225,6 +244,11 @@ TEST_F(NavBuild, MeshDataLoadsAsAnAssetAndBadAssetsFailWithOneLine) {
     EXPECT_EQ(AssetStore::Load<NavMeshData>("Stages/Bad"), nullptr);
     EXPECT_EQ(Log::Tail().size(), 1u);
     EXPECT_EQ(Log::Count("Stages/Bad.json: /floors/0/centre"), 1u);
+    Log::ClearTail();
+    EXPECT_EQ(AssetStore::Load<NavMeshData>("Stages/Point"), nullptr);
+    EXPECT_EQ(Log::Tail().size(), 1u);
+    EXPECT_EQ(Log::Count("Stages/Point.json: navigation mesh not built: /floors/0/halfExtents"),
+              1u);
 
     AssetStore::SetRoot(oldRoot);
     AssetStore::ClearCache();

@@ -2,9 +2,9 @@
 // debug view.
 #include <gtest/gtest.h>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsDebug.h"
 #include "engine/physics/PhysicsScene.h"

@@ -4,9 +4,12 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +19,7 @@
 
 #include "LoopbackCollector.h"
 #include "ScratchDir.h"
+#include "engine/core/MainThreadQueue.h"
 
 extern char** environ;
 
@@ -35,14 +39,30 @@ AttributionConfig Config() {
 }
 
 std::unique_ptr<DesktopAttributionSdk> Client(const std::filesystem::path& file,
-                                              const std::string& endpoint) {
+                                              const std::string& endpoint,
+                                              long timeoutSeconds = 5) {
     DesktopAttributionSdk::Options o;
     o.file = file;
     o.endpoint = endpoint;
     o.retryBaseSeconds = 0.01;  // quick retries, so that the tests stay short
     o.retryMaxSeconds = 0.1;
-    o.timeoutSeconds = 5;
+    o.timeoutSeconds = timeoutSeconds;
     return DesktopAttributionSdk::Open(o);
+}
+
+engine::TrackOptions OncePerInstall(int* kept = nullptr) {
+    engine::TrackOptions o;
+    o.oncePerInstall = true;
+    if (kept) o.onKept = [kept] { ++*kept; };
+    return o;
+}
+
+/// Seconds that `fn` takes.
+template <class Fn>
+double Timed(Fn&& fn) {
+    const auto start = std::chrono::steady_clock::now();
+    fn();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 class DesktopAttributionSdkTest : public ::testing::Test {
@@ -58,7 +78,11 @@ TEST_F(DesktopAttributionSdkTest, EventsTrackedWhileTheCollectorIsDownArriveOnce
     auto sdk = Client(file(), collector.url());
     sdk->Start(Config());
     for (const char* token : {"aaa111", "bbb222", "ccc333"}) sdk->TrackEvent(token);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // several refused attempts
+    // Several refused attempts, however slow the machine.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (sdk->FailedAttempts() < 3 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_GE(sdk->FailedAttempts(), 3);
     EXPECT_EQ(sdk->QueuedEvents(), 3);
 
     collector.Restart();
@@ -128,13 +152,15 @@ TEST_F(DesktopAttributionSdkTest, WithoutAnEndpointEventsStayQueuedAcrossRestart
                                      "queued"),
                   1u);
         sdk->Start(Config());
-        id = sdk->DeviceId();
-        EXPECT_EQ(id.size(), 36u);
         sdk->TrackEvent("kept01");
         sdk->TrackEvent("kept02");
+        ASSERT_TRUE(sdk->WaitUntilKept(20));
+        id = sdk->DeviceId();
+        EXPECT_EQ(id.size(), 36u);
     }
     LoopbackCollector collector;
     auto sdk = Client(file(), collector.url());
+    ASSERT_TRUE(sdk->WaitUntilKept(20));
     EXPECT_EQ(sdk->DeviceId(), id) << "kept in the client's own file";
     EXPECT_EQ(sdk->QueuedEvents(), 2);
     sdk->Start(Config());
@@ -153,10 +179,177 @@ TEST_F(DesktopAttributionSdkTest, SuppressSilencesTheClientsOwnLines) {
     EXPECT_EQ(engine::Log::Count("Attribution:"), 0u);
 }
 
+// --- A file or a network that does not cooperate ---------------------------------------------
+
+TEST_F(DesktopAttributionSdkTest, ALockedOutboxNeverStallsTheCallerAndKeepsTheEventOnceFree) {
+    {
+        auto sdk = Client(file(), "");
+        ASSERT_TRUE(sdk->WaitUntilKept(20));  // the file exists, as after a first run
+    }
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::unique_ptr<DesktopAttributionSdk> sdk;
+    int kept = 0;
+    const double seconds = Timed([&] {
+        sdk = Client(file(), "");
+        sdk->Start(Config());
+        sdk->TrackEvent("lnch01");
+        sdk->TrackEvent("usrc01", OncePerInstall(&kept));
+    });
+    EXPECT_LT(seconds, 0.5) << "the caller waited on the file";
+    RecordProperty("callerMilliseconds", static_cast<int>(seconds * 1000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    engine::MainThreadQueue::RunPosted();
+    EXPECT_EQ(kept, 0) << "not kept while the file is locked";
+    EXPECT_EQ(sdk->QueuedEvents(), 2);
+    EXPECT_EQ(sdk->DeviceId(), "") << "none until the file has one";
+    EXPECT_EQ(engine::Log::Count("events wait in memory"), 1u);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(sdk->WaitUntilKept(20));
+    engine::MainThreadQueue::RunPosted();
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(sdk->DeviceId().size(), 36u);
+    EXPECT_EQ(engine::Log::Count("the attribution outbox can be used again"), 1u);
+}
+
+TEST_F(DesktopAttributionSdkTest, ADirectoryInPlaceOfTheOutboxSendsFromMemoryAndKeepsOnAnswer) {
+    std::filesystem::create_directory(file());
+    LoopbackCollector collector;
+    collector.Stop();
+    auto sdk = Client(file(), collector.url());
+    int kept = 0;
+    const double seconds = Timed([&] {
+        sdk->Start(Config());
+        sdk->TrackEvent("usrc01", OncePerInstall(&kept));
+    });
+    EXPECT_LT(seconds, 0.5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    engine::MainThreadQueue::RunPosted();
+    EXPECT_EQ(kept, 0) << "neither written nor answered yet";
+    EXPECT_EQ(engine::Log::Count("cannot open the attribution outbox"), 1u);
+
+    collector.Restart();
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    engine::MainThreadQueue::RunPosted();
+    EXPECT_EQ(kept, 1);
+    EXPECT_EQ(collector.acceptedTokens(), (std::vector<std::string>{"usrc01"}));
+}
+
+TEST_F(DesktopAttributionSdkTest, AOncePerInstallEventTrackedAgainKeepsItsIdAndIsAcceptedOnce) {
+    // A start keeps the event and dies before the game records so; the next start tracks it
+    // again, and so does one after it was sent.
+    for (int run = 0; run < 2; ++run) {
+        auto sdk = Client(file(), "");
+        sdk->Start(Config());
+        sdk->TrackEvent("usrc01", OncePerInstall());
+        ASSERT_TRUE(sdk->WaitUntilKept(20));
+        EXPECT_EQ(sdk->QueuedEvents(), 1) << "the outbox holds it once";
+    }
+    LoopbackCollector collector;
+    auto sdk = Client(file(), collector.url());
+    sdk->Start(Config());
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    sdk->TrackEvent("usrc01", OncePerInstall());
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    ASSERT_EQ(collector.accepted().size(), 1u);
+    EXPECT_EQ(collector.resends(), 1);
+    EXPECT_EQ(collector.accepted()[0].eventId,
+              engine::AttributionOutbox::DerivedEventId(sdk->DeviceId(), "usrc01"));
+    // Events of other kinds get a fresh id each time.
+    sdk->TrackEvent("lnch01");
+    sdk->TrackEvent("lnch01");
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    EXPECT_EQ(collector.accepted().size(), 3u);
+}
+
+TEST_F(DesktopAttributionSdkTest, TheOutboxIsTheUsersAlone) {
+    const mode_t oldMask = ::umask(022);
+    const std::filesystem::path data = dir / "data" / "attribution.db";
+    auto sdk = Client(data, "");
+    sdk->Start(Config());
+    sdk->TrackEvent("lnch01");
+    ASSERT_TRUE(sdk->WaitUntilKept(20));
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(dir / "data").permissions() & perms::all, perms::owner_all);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(std::filesystem::status(data.string() + suffix).permissions() & perms::all,
+                  perms::owner_read | perms::owner_write)
+            << "attribution.db" << suffix;
+    ::umask(oldMask);
+}
+
+/// A collector that takes a post and then never answers it, or answers it a byte at a time,
+/// until released.
+class StallingCollector {
+public:
+    explicit StallingCollector(bool drip) {
+        m_server.Post("/events", [this, drip](const httplib::Request&, httplib::Response& res) {
+            ++m_posts;
+            if (drip) {
+                res.set_chunked_content_provider(
+                    "text/plain", [this](size_t, httplib::DataSink& sink) {
+                        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                        if (m_released) {
+                            sink.done();
+                            return true;
+                        }
+                        return sink.write("x", 1);
+                    });
+                return;
+            }
+            while (!m_released) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+        while (!m_server.is_running()) std::this_thread::yield();
+    }
+    ~StallingCollector() {
+        m_released = true;
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/events"; }
+    int posts() const { return m_posts; }
+
+private:
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port = 0;
+    std::atomic<int> m_posts{0};
+    std::atomic<bool> m_released{false};
+};
+
+TEST_F(DesktopAttributionSdkTest, QuittingCancelsATransferThatHangsOrDripsAndKeepsTheEvent) {
+    for (const bool drip : {false, true}) {
+        StallingCollector stalling(drip);
+        auto sdk = Client(file(), stalling.url(), /*timeoutSeconds=*/30);
+        sdk->Start(Config());
+        sdk->TrackEvent(drip ? "drip01" : "hang01");
+        for (int i = 0; i < 2000 && stalling.posts() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_GT(stalling.posts(), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));  // under way
+        const double seconds = Timed([&] { sdk.reset(); });
+        EXPECT_LT(seconds, 1.0) << (drip ? "dripping" : "hanging") << " collector";
+        RecordProperty(drip ? "quitDripMilliseconds" : "quitHangMilliseconds",
+                       static_cast<int>(seconds * 1000));
+    }
+    LoopbackCollector collector;
+    auto sdk = Client(file(), collector.url());
+    sdk->Start(Config());
+    ASSERT_TRUE(sdk->WaitUntilSent(20));
+    EXPECT_EQ(collector.acceptedTokens(), (std::vector<std::string>{"hang01", "drip01"}));
+}
+
 // --- Kills while sending ----------------------------------------------------------------------
 
 // Runs only inside a child started by the kill test: tracks numbered events as fast as it can
-// and says on standard output which TrackEvent calls have returned, until it is killed.
+// and says on standard output which events the client has kept, until it is killed.
 TEST(AttributionKillChild, DISABLED_TracksUntilKilled) {
     const char* childArgs = std::getenv(kChildVariable);
     if (!childArgs) GTEST_SKIP() << "started only by the kill test";
@@ -167,9 +360,13 @@ TEST(AttributionKillChild, DISABLED_TracksUntilKilled) {
     sdk->Start(Config());
     for (int i = 0;; ++i) {
         const std::string token = s.substr(b + 1) + "-" + std::to_string(i);
-        sdk->TrackEvent(token);
-        std::printf("tracked %s\n", token.c_str());
-        std::fflush(stdout);
+        engine::TrackOptions options;
+        options.onKept = [token] {
+            std::printf("tracked %s\n", token.c_str());
+            std::fflush(stdout);
+        };
+        sdk->TrackEvent(token, std::move(options));
+        engine::MainThreadQueue::RunPosted();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
     }
 }

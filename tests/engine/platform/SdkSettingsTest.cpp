@@ -2,6 +2,10 @@
 // line, never shown, and counts as absent.
 #include "engine/platform/SdkSettings.h"
 
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "ScratchDir.h"
@@ -16,6 +20,9 @@ class SdkSettingsTest : public ::testing::Test {
 protected:
     SdkSettings LoadText(const std::string& text) {
         std::ofstream(dir / "sdk-settings.json") << text;
+        std::filesystem::permissions(
+            dir / "sdk-settings.json",
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         return SdkSettings::Load(dir / "sdk-settings.json");
     }
     engine::test::ScratchDir dir;
@@ -74,6 +81,91 @@ TEST_F(SdkSettingsTest, BadValuesAreNamedByKeyNeverShownAndIgnored) {
     LoadText("{not json secretvalue");
     ASSERT_EQ(engine::Log::Tail().size(), 1u);
     EXPECT_EQ(engine::Log::Tail()[0].find("secretvalue"), std::string::npos);
+}
+
+TEST_F(SdkSettingsTest, OnlyASmallRegularFileIsReadAndAnythingElseIsOneLine) {
+    // A FIFO once blocked the start for ever, and /dev/zero read until memory ran out.
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+    std::filesystem::create_directory(dir / "folder.json");
+    std::ofstream(dir / "big.json")
+        << "{\"houseAdFillRate\": 0.5" << std::string(64 * 1024, ' ') << "}";
+    struct Case {
+        const char* file;
+        const char* says;
+    };
+    for (const Case& c :
+         {Case{"fifo.json", "not a regular file"}, Case{"zero.json", "not a regular file"},
+          Case{"folder.json", "a directory, not a file"}, Case{"big.json", "larger than 64 KiB"}}) {
+        engine::Log::ClearTail();
+        const auto started = std::chrono::steady_clock::now();
+        const SdkSettings s = SdkSettings::Load(dir / c.file);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.file;
+        EXPECT_FALSE(s.fileFound) << c.file;
+        EXPECT_DOUBLE_EQ(s.houseAdFillRate, 1.0) << c.file;
+        ASSERT_EQ(engine::Log::Tail().size(), 1u) << c.file;
+        EXPECT_EQ(engine::Log::Count(std::string(c.file) + ": " + c.says +
+                                     "; starting without the SDK settings"),
+                  1u)
+            << engine::Log::Tail()[0];
+    }
+}
+
+TEST_F(SdkSettingsTest, UnknownAndDuplicateKeysAreNamedInOneLine) {
+    const SdkSettings misspelt =
+        LoadText(R"({"attributionEndpont": "https://c.example/events", "houseAdFillRate": 0.5})");
+    EXPECT_TRUE(misspelt.attributionEndpoint.empty());
+    EXPECT_DOUBLE_EQ(misspelt.houseAdFillRate, 0.5) << "the known keys still count";
+    ASSERT_EQ(log.Lines(), 1u);
+    EXPECT_EQ(engine::Log::Count("unknown key \"attributionEndpont\"; ignored"), 1u)
+        << engine::Log::Tail()[0];
+
+    engine::Log::ClearTail();
+    const SdkSettings twice = LoadText(R"({"houseAdFillRate": 0.5, "houseAdFillRate": 0.25})");
+    EXPECT_FALSE(twice.fileFound) << "which of the two was meant is anybody's guess";
+    EXPECT_DOUBLE_EQ(twice.houseAdFillRate, 1.0);
+    ASSERT_EQ(log.Lines(), 1u);
+    EXPECT_EQ(engine::Log::Count("found 'houseAdFillRate' twice"), 1u) << engine::Log::Tail()[0];
+}
+
+TEST_F(SdkSettingsTest, TheEndpointSchemeIsCaseInsensitiveAndControlCharactersAreRefused) {
+    EXPECT_EQ(LoadText(R"({"attributionEndpoint": "HTTP://c.example/events"})").attributionEndpoint,
+              "HTTP://c.example/events");
+    EXPECT_EQ(LoadText(R"({"attributionEndpoint": "Https://c.example/e"})").attributionEndpoint,
+              "Https://c.example/e");
+    EXPECT_EQ(log.Lines(), 0u);
+    for (const char* json : {R"({"attributionEndpoint": "https://c.example/e\nX-secretvalue: 1"})",
+                             R"({"attributionEndpoint": "https://c.example/\u0001secretvalue"})",
+                             R"({"attributionEndpoint": "https://c.example/\u007fsecretvalue"})"}) {
+        engine::Log::ClearTail();
+        EXPECT_TRUE(LoadText(json).attributionEndpoint.empty()) << json;
+        ASSERT_EQ(log.Lines(), 1u) << json;
+        EXPECT_EQ(engine::Log::Count("\"attributionEndpoint\": expected an address without control "
+                                     "characters; ignored"),
+                  1u)
+            << engine::Log::Tail()[0];
+        EXPECT_EQ(engine::Log::Count("secretvalue"), 0u);
+    }
+}
+
+TEST_F(SdkSettingsTest, AFileOthersCanReadIsSaidInOneLineAndStillUsed) {
+    std::ofstream(dir / "sdk-settings.json") << R"({"houseAdFillRate": 0.5})";
+    for (const std::filesystem::perms extra :
+         {std::filesystem::perms::group_read, std::filesystem::perms::others_read}) {
+        std::filesystem::permissions(
+            dir / "sdk-settings.json",
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | extra);
+        engine::Log::ClearTail();
+        EXPECT_DOUBLE_EQ(SdkSettings::Load(dir / "sdk-settings.json").houseAdFillRate, 0.5);
+        ASSERT_EQ(log.Lines(), 1u);
+        EXPECT_EQ(engine::Log::Count("other users of this machine can read the SDK settings; run "
+                                     "chmod 600 on it"),
+                  1u);
+    }
+    std::filesystem::permissions(dir / "sdk-settings.json", std::filesystem::perms::owner_read);
+    engine::Log::ClearTail();
+    SdkSettings::Load(dir / "sdk-settings.json");
+    EXPECT_EQ(log.Lines(), 0u);
 }
 
 }  // namespace

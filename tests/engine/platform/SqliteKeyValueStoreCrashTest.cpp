@@ -100,8 +100,13 @@ TEST(SqliteKeyValueStoreCrash, KilledWritersNeverLoseACommittedValue) {
     test::QuietLog log;
     test::ScratchDir dir;
     const fs::path file = dir / "save.db";
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("seed " + std::to_string(seed));
+    // TIPTOE_KV_CRASH_SEED=N replays a failed run; the seed is in every failure's trace.
+    const char* replay = std::getenv("TIPTOE_KV_CRASH_SEED");
+    const unsigned seed =
+        replay && *replay ? static_cast<unsigned>(std::strtoul(replay, nullptr, 10))
+                          : std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed) + " (replay with TIPTOE_KV_CRASH_SEED=" +
+                 std::to_string(seed) + ")");
     std::mt19937 random(seed);
 
     constexpr int kKills = 50;

@@ -203,6 +203,41 @@ TEST_F(SqliteKeyValueStoreTest, CreatesMissingDirectories) {
     EXPECT_TRUE(fs::exists(nested));
 }
 
+TEST_F(SqliteKeyValueStoreTest, TheDataDirectoryAndEveryFileOfTheStoreAreTheUsersAlone) {
+    // They hold a birth date, a country and the advertising identifier.
+    const mode_t oldMask = ::umask(022);
+    const fs::path data = dir / "data" / "save.db";
+    const auto modeOf = [](const fs::path& p) {
+        return fs::status(p).permissions() & fs::perms::all;
+    };
+    const fs::perms ownerFile = fs::perms::owner_read | fs::perms::owner_write;
+    {
+        auto store = SqliteKeyValueStore::Open(data);
+        store->SetInt("BirthdayYear", 1990);
+        ASSERT_TRUE(store->Save());
+        EXPECT_EQ(modeOf(dir / "data"), fs::perms::owner_all);
+        for (const char* suffix : {"", "-wal", "-shm"})
+            EXPECT_EQ(modeOf(data.string() + suffix), ownerFile) << "save.db" << suffix;
+    }
+    // A store made open to everyone, as older versions made it, is closed again; the directory,
+    // which may be one the user chose, is left as it is.
+    fs::permissions(dir / "data", fs::perms::owner_all | fs::perms::group_read |
+                                      fs::perms::group_exec | fs::perms::others_read |
+                                      fs::perms::others_exec);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        if (fs::exists(data.string() + suffix))
+            fs::permissions(data.string() + suffix,
+                            ownerFile | fs::perms::group_read | fs::perms::others_read);
+    auto store = SqliteKeyValueStore::Open(data);
+    EXPECT_EQ(store->GetInt("BirthdayYear", 0), 1990);
+    store->SetInt("BirthdayYear", 1991);
+    ASSERT_TRUE(store->Save());
+    for (const char* suffix : {"", "-wal", "-shm"})
+        EXPECT_EQ(modeOf(data.string() + suffix), ownerFile) << "save.db" << suffix;
+    EXPECT_NE(modeOf(dir / "data"), fs::perms::owner_all);
+    ::umask(oldMask);
+}
+
 // Files that are not a usable store, each moved aside with one line and replaced by an empty one.
 struct BadFile {
     const char* name;
@@ -373,6 +408,35 @@ TEST_F(SqliteKeyValueStoreTest, AStoreLockedByAnotherProcessIsLeftUntouched) {
     EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 9);
 }
 
+TEST_F(SqliteKeyValueStoreTest, ACopyStartsFromTheFileAndNeverWritesIt) {
+    // What a second instance of the game runs on while the first one has the file.
+    auto owner = SqliteKeyValueStore::Open(file);
+    owner->SetInt("StageNo", 4);
+    owner->SetString("AdId", "abc");
+    ASSERT_TRUE(owner->Save());
+    const auto stamp = fs::last_write_time(file);
+
+    auto copy = SqliteKeyValueStore::OpenCopy(file);
+    EXPECT_FALSE(copy->IsPersistent());
+    EXPECT_EQ(copy->GetInt("StageNo", 0), 4);
+    EXPECT_EQ(copy->GetString("AdId", ""), "abc");
+    copy->SetInt("StageNo", 5);
+    EXPECT_TRUE(copy->Save());
+    EXPECT_EQ(copy->GetInt("StageNo", 0), 5);
+    copy.reset();
+    EXPECT_EQ(log.Lines(), 0u);
+    EXPECT_EQ(fs::last_write_time(file), stamp);
+    owner.reset();
+    EXPECT_EQ(SqliteKeyValueStore::Open(file)->GetInt("StageNo", 0), 4);
+
+    EXPECT_FALSE(SqliteKeyValueStore::OpenCopy(dir / "absent.db")->HasKey("StageNo"));
+    EXPECT_FALSE(fs::exists(dir / "absent.db"));
+    WriteFile(dir / "junk.db", std::string(4096, 'x'));
+    EXPECT_FALSE(SqliteKeyValueStore::OpenCopy(dir / "junk.db")->HasKey("StageNo"));
+    EXPECT_EQ(Log::Count("starting on defaults in memory"), 1u);
+    EXPECT_TRUE(AsideFiles().empty()) << "a copy moves nothing aside";
+}
+
 // Runs `check` without the privilege to ignore file permissions: as is when not root, else in a
 // child process that gives up root. True when `check` returned true.
 bool WithoutPrivilege(const std::function<bool()>& check) {
@@ -432,9 +496,8 @@ TEST_F(SqliteKeyValueStoreTest, AStoreThatCannotBeOpenedForAReasonOutsideTheFile
              }));
          },
          [&] { fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write); }},
-        {"a directory named save.db-wal",
-         [&] { fs::create_directories(file.string() + "-wal"); }, openAndCheck,
-         [&] { fs::remove_all(file.string() + "-wal"); }},
+        {"a directory named save.db-wal", [&] { fs::create_directories(file.string() + "-wal"); },
+         openAndCheck, [&] { fs::remove_all(file.string() + "-wal"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

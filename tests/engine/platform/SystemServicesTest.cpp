@@ -7,10 +7,12 @@
 
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
-#include "engine/platform/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
 #include "engine/platform/HeadlessSystemServices.h"
 #include "engine/platform/ScratchDir.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace engine {
 namespace {
@@ -278,6 +280,59 @@ TEST(DesktopSystemServices, TheLanguageIsThatOfTheFirstPreferredLocale) {
     const std::string language = DesktopSystemServices().GetCulture().languageCode;
     SDL_SetHint(SDL_HINT_PREFERRED_LOCALES, nullptr);
     EXPECT_EQ(language, "pt");
+}
+
+TEST(SystemLanguage, TagsNameTheirLanguageAndChineseItsScript) {
+    const struct {
+        const char* tag;
+        const char* language;
+    } table[] = {
+        {"ja-JP", "Japanese"},         {"de_DE.UTF-8", "German"},
+        {"ar", "Arabic"},              {"pt-BR", "Portuguese"},
+        {"EN_gb", "English"},          {"nb_NO@euro", "Norwegian"},
+        {"zh", "Chinese"},             {"zh-CN", "ChineseSimplified"},
+        {"zh-Hans-SG", "ChineseSimplified"}, {"zh_TW", "ChineseTraditional"},
+        {"zh-Hant", "ChineseTraditional"},   {"zh_HK.UTF-8", "ChineseTraditional"},
+        {"tlh", "Unknown"},            {"C", "Unknown"},
+        {"POSIX", "Unknown"},          {"", "Unknown"},
+    };
+    for (const auto& row : table) EXPECT_EQ(SystemLanguageOfTag(row.tag), row.language) << row.tag;
+}
+
+// The locale variables a desktop session sets, in the order Linux gives them precedence.
+TEST(DesktopSystemServices, TheSystemLanguageComesFromTheLocaleVariables) {
+    const char* const names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names) {
+        const char* value = std::getenv(name);
+        saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+        unsetenv(name);
+    }
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* language;
+    } table[] = {
+        {"LANG", "ja_JP.UTF-8", "Japanese"},
+        {"LC_ALL", "de_DE.UTF-8", "German"},
+        {"LC_MESSAGES", "fr_FR.UTF-8", "French"},
+        {"LANG", "C", "Unknown"},
+    };
+    for (const auto& row : table) {
+        setenv(row.variable, row.value, 1);
+        EXPECT_EQ(DesktopSystemServices().SystemLanguage(), row.language) << row.value;
+        unsetenv(row.variable);
+    }
+    // GNU's list of languages ranks first, unless the locale is C.
+    setenv("LANG", "en_US.UTF-8", 1);
+    setenv("LANGUAGE", "ar_EG:en_US", 1);
+    EXPECT_EQ(DesktopSystemServices().SystemLanguage(), "Arabic");
+    setenv("LANG", "C", 1);
+    EXPECT_EQ(DesktopSystemServices().SystemLanguage(), "Unknown");
+    unsetenv("LANGUAGE");
+    unsetenv("LANG");
+    for (size_t i = 0; i < saved.size(); ++i)
+        if (saved[i]) setenv(names[i], saved[i]->c_str(), 1);
 }
 
 TEST(DesktopSystemServices, WithoutVideoTheClipboardStaysInTheGameWithOneLine) {

@@ -5,9 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <vector>
 
-#include "engine/platform/DesktopVibrator.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/platform/HeadlessVibrator.h"
 #include "engine/platform/ScratchDir.h"
 
@@ -36,6 +37,11 @@ TEST(Vibrator, DesktopVibratorStartsAndStopsSdlGamepadSupportWhenTheHostHasNot) 
     EXPECT_EQ(SDL_WasInit(SDL_INIT_GAMECONTROLLER), 0u);
 }
 
+// The virtual pad's USB identity; the fixture hides every other game controller, so that the
+// machine's own pads change nothing here.
+constexpr Uint16 kTestPadVendor = 0x1209;
+constexpr Uint16 kTestPadProduct = 0x7470;
+
 // A virtual gamepad whose motors record what they were told.
 class VirtualGamepad {
 public:
@@ -46,6 +52,8 @@ public:
         desc.naxes = SDL_CONTROLLER_AXIS_MAX;
         desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
         desc.name = "Test pad";
+        desc.vendor_id = kTestPadVendor;
+        desc.product_id = kTestPadProduct;
         desc.userdata = this;
         if (withRumble) desc.Rumble = &VirtualGamepad::Rumble;
         m_index = SDL_JoystickAttachVirtualEx(&desc);
@@ -79,21 +87,23 @@ private:
 class DesktopVibratorTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        char only[32];
+        std::snprintf(only, sizeof only, "0x%04x/0x%04x", kTestPadVendor, kTestPadProduct);
+        SDL_SetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT, only);
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
             GTEST_SKIP() << "no SDL game controller support here: " << SDL_GetError();
-        m_realPads = SDL_NumJoysticks();
     }
     void TearDown() override {
         if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        SDL_ResetHint(SDL_HINT_GAMECONTROLLER_IGNORE_DEVICES_EXCEPT);
     }
 
     test::QuietLog log;
-    int m_realPads = 0;  ///< pads of the machine itself; the "no pad" checks need none
 };
 
 TEST_F(DesktopVibratorTest, RumblesAConnectedGamepadAndStopsWhenItIsUnplugged) {
     DesktopVibrator vibrator;
-    if (m_realPads == 0) EXPECT_FALSE(vibrator.CanVibrate()) << "no pad, no vibration";
+    EXPECT_FALSE(vibrator.CanVibrate()) << "no pad, no vibration";
     vibrator.Vibrate(100);  // dropped without a word
 
     VirtualGamepad pad(true);
@@ -106,24 +116,23 @@ TEST_F(DesktopVibratorTest, RumblesAConnectedGamepadAndStopsWhenItIsUnplugged) {
     vibrator.Vibrate(3);
     SDL_Delay(40);
     SDL_GameControllerUpdate();
-    if (m_realPads == 0) EXPECT_EQ(pad.rumbles, (Rumbles{full, stop})) << "3 ms are over";
+    EXPECT_EQ(pad.rumbles, (Rumbles{full, stop})) << "3 ms are over";
 
     vibrator.DefaultVibration();
     SDL_Delay(40);
     SDL_GameControllerUpdate();
-    if (m_realPads == 0) EXPECT_EQ(pad.rumbles, (Rumbles{full, stop, full})) << "still rumbling";
+    EXPECT_EQ(pad.rumbles, (Rumbles{full, stop, full})) << "still rumbling";
 
     vibrator.Vibrate(0);    // nothing to feel
     vibrator.Vibrate(-50);  // nor here
-    if (m_realPads == 0) EXPECT_EQ(pad.rumbles.size(), 3u);
+    EXPECT_EQ(pad.rumbles.size(), 3u);
 
     pad.Detach();
-    if (m_realPads == 0) EXPECT_FALSE(vibrator.CanVibrate());
+    EXPECT_FALSE(vibrator.CanVibrate());
     EXPECT_EQ(log.Lines(), 0u);
 }
 
 TEST_F(DesktopVibratorTest, AGamepadWithoutMotorsCannotVibrate) {
-    if (m_realPads != 0) GTEST_SKIP() << "a pad of this machine could answer instead";
     DesktopVibrator vibrator;
     VirtualGamepad pad(false);
     ASSERT_TRUE(pad.attached()) << SDL_GetError();

@@ -1,4 +1,5 @@
 // The brain's choice of live camera and its blends.
+#include "engine/assets/SceneLoader.h"
 #include "engine/render/CameraBrain.h"
 
 #include <gtest/gtest.h>
@@ -6,9 +7,9 @@
 #include <cmath>
 
 #include "engine/anim/AnimTypes.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CameraCycle.h"
@@ -338,6 +339,7 @@ TEST(CameraBrainAuthoring, ASceneOfCamerasBuildsFromJsonAndShowsInSnapshots) {
 TEST(CameraBrainAuthoring, TheRenderGalleryBlendsBetweenItsTwoCamerasHeadless) {
     Runtime rt;
     Log::ClearTail();
+    InstallSceneBuilder();
     RegisterRenderTypes();
     RegisterPhysicsTypes();
     RegisterCameraTypes();

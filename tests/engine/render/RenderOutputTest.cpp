@@ -10,7 +10,8 @@
 #include <set>
 
 #include "engine/anim/AnimTypes.h"
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -21,13 +22,13 @@
 #include "engine/render/DebugDraw.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/OffscreenWindowTest.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderHooks.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/SdlWindow.h"
-#include "engine/render/OffscreenWindowTest.h"
 
 using namespace engine;
 
@@ -49,6 +50,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(window && window->isOpen());
         Display::Reset();  // no resolution or anti-aliasing requests
+        InstallSceneBuilder();
         RegisterRenderTypes();
         rt = std::make_unique<Runtime>();
     }
@@ -333,6 +335,7 @@ TEST_F(RenderOutput, F3TogglesColliderLines) {
 #endif
 
 TEST_F(RenderOutput, RenderGallerySceneDrawsInFewCalls) {
+    InstallSceneBuilder();
     RegisterCameraTypes();
     RegisterAnimTypes();
     ASSERT_TRUE(rt->LoadSceneNow("RenderGallery"));

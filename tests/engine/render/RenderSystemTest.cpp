@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Display.h"
@@ -123,7 +123,9 @@ TEST_F(ViewFixture, OnlyCastersWithASmallFootprintGetADiscAndItsRadiusIsCapped) 
         r.SetCastShadow(true);
         Plan();
         ASSERT_EQ(plan.shadows.size(), c.casts ? 1u : 0u) << c.scale.x << " x " << c.scale.z;
-        if (c.casts) EXPECT_NEAR(plan.shadows[0].radius, c.radius, 1e-4f);
+        if (c.casts) {
+            EXPECT_NEAR(plan.shadows[0].radius, c.radius, 1e-4f);
+        }
         r.gameObject().SetActive(false);
     }
 }

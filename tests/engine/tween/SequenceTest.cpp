@@ -285,6 +285,45 @@ TEST_F(SequenceTest, CompletingByKillRunsTheCallbacksThatPlayingToTheEndRuns) {
     }
 }
 
+TEST_F(SequenceTest, KillRunsChildCompletionsInTimelineOrderNotTheOrderTheyWereAdded) {
+    // Built out of order: c [0, 0.25], then b [0.25, 0.5] and a [0.25, 0.75] once c is put
+    // before them, so playing completes c, b, a in every forward loop.
+    struct Case {
+        int loops;
+        LoopType type;
+    };
+    const Case cases[] = {{1, LoopType::Restart}, {2, LoopType::Restart}, {2, LoopType::Yoyo}};
+    auto run = [&](const Case& c, bool kill) {
+        std::vector<std::string> calls;
+        GameObject& go = Make();
+        auto done = [&calls](const char* name) {
+            return [&calls, name] { calls.push_back(name); };
+        };
+        SequenceHandle s =
+            Tween::Sequence()
+                .Append(Tween::MoveX(go.transform(), 1.0f, 0.5f).OnComplete(done("a")))
+                .Insert(0.0f, Tween::MoveY(go.transform(), 1.0f, 0.25f).OnComplete(done("b")))
+                .Prepend(Tween::MoveZ(go.transform(), 1.0f, 0.25f).OnComplete(done("c")))
+                .SetLoops(c.loops, c.type);
+        if (kill) s.Kill(true);
+        Frames(60 * c.loops);
+        EXPECT_FALSE(s.IsActive());
+        Destroy(go);
+        return calls;
+    };
+    for (const Case& c : cases) {
+        const std::string label =
+            std::to_string(c.loops) + (c.type == LoopType::Yoyo ? " yoyo" : " restart") + " loops";
+        const std::vector<std::string> played = run(c, false);
+        EXPECT_EQ(played.size() % 3, 0u) << label;
+        for (size_t i = 0; i + 2 < played.size(); i += 3)
+            EXPECT_EQ(std::vector<std::string>(played.begin() + i, played.begin() + i + 3),
+                      (std::vector<std::string>{"c", "b", "a"}))
+                << label;
+        EXPECT_EQ(run(c, true), played) << label;
+    }
+}
+
 TEST_F(SequenceTest, CompletingDuringTheLeadingIntervalStillReachesTheRelativeEndPose) {
     // The guard model's jump and spin, stopped with completion before it began.
     GameObject& model = Make("Model");

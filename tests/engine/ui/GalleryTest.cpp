@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UITestUtil.h"
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/ScrollRect.h"
@@ -17,6 +18,7 @@ class GalleryTest : public UITest {
 protected:
     void SetUp() override {
         UITest::SetUp();
+        InstallSceneBuilder();
         RegisterRenderTypes();
         RegisterUITypes();
         ASSERT_TRUE(rt.LoadSceneNow("UIGallery"));

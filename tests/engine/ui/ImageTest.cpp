@@ -5,8 +5,8 @@
 
 #include "UITestUtil.h"
 #include "engine/assets/AssetStore.h"
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/Template.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/ui/Sprite.h"
 
 using namespace engine;

@@ -89,6 +89,26 @@ TEST_F(RectTransformTest, LocalPositionAndAnchoredPositionAgree) {
     EXPECT_EQ(base.transform().localPosition(), Vec3(10, 20, 0));
 }
 
+// An element hidden since it was built has never been laid out; its local position still says
+// where it stands, so moving it along x keeps the authored y.
+TEST_F(RectTransformTest, ANeverLaidOutElementReadsItsAuthoredPlace) {
+    Canvas& canvas = MakeCanvas();
+    RectTransform& area = MakeRect(canvas.transform(), "Area", {0, 0}, {0, 0}, {0, 0}, {0, 0});
+    area.SetAnchors({0, 0}, {1, 1});
+    RectTransform& logo = MakeRect(area.transform(), "Logo", {0, 260}, {640, 233});
+    logo.gameObject().SetActive(false);
+    Frame();
+
+    // The area's pivot is its bottom-left corner, so the centre anchors lie at (360, 640).
+    EXPECT_EQ(logo.localPosition(), Vec3(360, 900, 0));
+    const Vec3 at = logo.localPosition();
+    logo.SetLocalPosition({at.x - 700, at.y, 0});
+    logo.gameObject().SetActive(true);
+    Frame();
+    EXPECT_EQ(logo.anchoredPosition(), Vec2(-700, 260));
+    EXPECT_EQ(logo.localPosition(), Vec3(-340, 900, 0));
+}
+
 TEST_F(RectTransformTest, RecomputedOnlyWhenSomethingChanged) {
     Canvas& canvas = MakeCanvas();
     RectTransform& panel = MakeRect(canvas.transform(), "Panel", {0, 0}, {0, 0});

@@ -1,12 +1,16 @@
 // Page layout and drawing: writing direction, CJK wrapping, link addresses, subresources.
 #include "engine/web/HtmlPage.h"
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "engine/ui/Rect.h"
 #include "engine/ui/UIBatch.h"
+#include "engine/web/HtmlReader.h"
+#include "engine/web/PageDrawing.h"
 
 namespace engine {
 namespace {
@@ -136,33 +140,114 @@ TEST(HtmlPage, AStylesheetThatArrivesLaterRestylesThePage) {
     EXPECT_LT(before, 500);
 }
 
-TEST(HtmlPage, NestingIsEstimatedFromTagsWithoutParsing) {
+std::string Repeat(std::string_view unit, int times) {
+    std::string out;
+    out.reserve(unit.size() * std::size_t(times));
+    for (int i = 0; i < times; ++i) out += unit;
+    return out;
+}
+
+// Pages whose real tree is deeper than the limit, however their text reads: refused quickly, on
+// the tree the parser builds, before the layout library builds its own. The parser slows down
+// with depth, so the deepest ones are cut off by its deadline before they are done.
+TEST(HtmlPage, NestingIsMeasuredOnTheTreeTheParserBuilds) {
+    // The deepest ones end whichever way comes first, depending on the machine's speed.
+    const std::string nested = "elements nested deeper than 512", slow = "either";
     const struct {
         std::string html;
-        int depth;
+        std::string refusal;
     } table[] = {
-        {"<div><div><span>x</span></div></div>", 3},
-        {"<DIV><div></DIV></div><div>", 2},
-        {"<p>a<p>b<p>c<ul><li>1<li>2<li>3</ul>", 1},
-        {"<br><img src=x><hr/><div/>", 0},
-        {"<!-- <div><div><div> --><b>x</b>", 1},
-        {"<script>if (a<b) { '<div><div>' }</script><div>", 1},
-        {"<style>div > p { }</style>", 0},
-        {std::string(10000, '<'), 0},
-        {"<div x='>'>", 1},
+        {"<!-->" + Repeat("<div>", 100000) + "x-->", slow},  // "<!-->" is a whole comment
+        {Repeat("<div></x>", 20000), slow},                   // "</x>" closes nothing
+        {"<p title=\"<!--\">" + Repeat("<span>", 20000) + "<p title=\"-->\">", slow},
+        {"<!-->" + Repeat("<div>", 1000) + "x-->", nested},
+        {Repeat("<div></x>", 1000), nested},
+        {Repeat("<b>", 600), nested},
+        {Repeat("<table><tr><td>", 9), "tables nested deeper than 8"},
+        {Repeat("<table><tr><td>", 300), "tables nested deeper than 8"},
+        {"<style>div{display:table}</style>" + Repeat("<div>", 9), "tables nested deeper than 8"},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.html.substr(0, 60));
-        EXPECT_EQ(HtmlPage::EstimateNesting(row.html), row.depth);
+        HtmlPage page;
+        const auto start = std::chrono::steady_clock::now();
+        page.SetContent(row.html, "https://example.com/");
+        page.Layout(300, 200, 1.0f);
+        if (row.refusal == slow)
+            EXPECT_TRUE(page.refusal() == nested || page.refusal() == "too slow to read")
+                << page.refusal();
+        else
+            EXPECT_EQ(page.refusal(), row.refusal);
+        EXPECT_TRUE(page.empty());
+        EXPECT_EQ(page.Drawing(), nullptr);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
     }
-    // The deepest page allowed lays out (the refusal itself is a load test).
-    std::string deep;
-    for (int i = 0; i < HtmlPage::kMaxNesting; ++i) deep += "<div>";
-    EXPECT_EQ(HtmlPage::EstimateNesting(deep), HtmlPage::kMaxNesting);
+}
+
+TEST(HtmlPage, PagesAtTheLimitsLayOut) {
+    // Counting html and body, 510 divs make the deepest tree allowed.
+    for (const std::string& html : std::vector<std::string>{
+             Repeat("<div>", HtmlPage::kMaxNesting - 2) + "x",
+          Repeat("<table><tr><td>", HtmlPage::kMaxTableNesting) + "x",
+          "<!DOCTYPE html><p>a &amp; b<pre>\n\nkept</pre><textarea>&lt;t&gt;</textarea>"
+          "<style>p > b { color: red }</style><svg><foreignObject/></svg><x-y z=\"&quot;\">q"}) {
+        SCOPED_TRACE(html.substr(0, 60));
+        HtmlPage page;
+        page.SetContent(html, "https://example.com/");
+        page.Layout(300, 200, 1.0f);
+        EXPECT_EQ(page.refusal(), "");
+        EXPECT_GT(page.contentHeight(), 0);
+    }
+}
+
+TEST(HtmlPage, TheCleanCopyKeepsWhatThePageSays) {
+    HtmlReading reading = ReadHtml(
+        "<!DOCTYPE html><title>T &lt;1&gt;</title><style>a > b {}</style>"
+        "<p class=\"c&quot;\">one<p>two<!-- gone --><script>alert(1)</script><pre>\n\nx</pre>",
+        {}, std::chrono::seconds(5));
+    ASSERT_TRUE(reading.ok()) << reading.refusal;
+    EXPECT_EQ(reading.markup,
+              "<!DOCTYPE html><html><head><title>T &lt;1&gt;</title><style>a > b {}</style></head>"
+              "<body><p class=\"c&quot;\">one</p><p>two</p><pre>\n\nx</pre></body></html>");
+    EXPECT_EQ(reading.depth, 3);
+}
+
+TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
+    // Nested shrink-to-fit blocks lay their content out twice a level.
     HtmlPage page;
-    page.SetContent(deep + "x", "https://example.com/");
+    page.SetContent(Repeat("<div style=\"float:left\"><table><tr><td>", 8) +
+                        Repeat("<div style=\"display:inline-block\">x ", 400),
+                    "https://example.com/");
+    const auto start = std::chrono::steady_clock::now();
     page.Layout(300, 200, 1.0f);
-    EXPECT_GT(page.contentHeight(), 0);
+    EXPECT_EQ(page.refusal(), "took longer than its budget to lay out");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+TEST(HtmlPage, StylesheetsShareASizeCapAndImagesAMemoryCap) {
+    std::string html = "<body style=\"margin:0\">";
+    for (int i = 0; i < 3; ++i) html += "<link rel=\"stylesheet\" href=\"s" + std::to_string(i) + ".css\">";
+    for (int i = 0; i < 6; ++i) html += "<img style=\"display:block\" src=\"i" + std::to_string(i) + ".png\">";
+    HtmlPage page;
+    page.SetContent(html, "https://example.com/");
+    page.Layout(300, 200, 1.0f);
+    (void)page.TakeRequests();
+    const std::string half(HtmlPage::kMaxStylesheetBytes / 2, ' ');
+    EXPECT_TRUE(page.ProvideStylesheet("https://example.com/s0.css", true, half));
+    EXPECT_TRUE(page.ProvideStylesheet("https://example.com/s1.css", true, half));
+    EXPECT_FALSE(page.ProvideStylesheet("https://example.com/s2.css", true, "p{}"));
+    // 2048² pixels are 16 MB: four fit, the rest lay out as empty boxes of their size.
+    int kept = 0;
+    for (int i = 0; i < 6; ++i)
+        kept += page.ProvideImage("https://example.com/i" + std::to_string(i) + ".png", 100, 100,
+                                  std::vector<uint8_t>(2048u * 2048u * 4u, 255), 2048, 2048);
+    EXPECT_EQ(kept, 4);
+    EXPECT_LE(page.imageBytes(), HtmlPage::kMaxImageBytes);
+    page.Layout(300, 200, 1.0f);
+    EXPECT_GE(page.contentHeight(), 6 * 100);
+    // Once drawn, the kept images hold only what their 100 × 100 boxes show.
+    ASSERT_NE(page.Drawing(), nullptr);
+    EXPECT_EQ(page.imageBytes(), 4u * 100u * 100u * 4u);
 }
 
 }  // namespace

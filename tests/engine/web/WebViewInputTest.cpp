@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
+#include "engine/web/PageDrawing.h"
 #include "engine/web/WebTestUtil.h"
 
 namespace engine {
@@ -83,7 +84,7 @@ TEST_F(WebViewInputTest, DragAndWheelScrollThePage) {
     EXPECT_EQ(view->scrollY(), 0.0f);
     view->ScrollBy(1e6f, kScreen);
     const float visible = view->ScreenRect(kScreen).height / HtmlWebView::ScaleFor(kScreen);
-    EXPECT_NEAR(view->scrollY(), view->page().contentHeight() - visible, 1.0f);
+    EXPECT_NEAR(view->scrollY(), view->drawing()->cssHeight - visible, 1.0f);
 }
 
 }  // namespace

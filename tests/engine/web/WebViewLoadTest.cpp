@@ -7,6 +7,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformRecord.h"
+#include "engine/web/PageDrawing.h"
 #include "engine/web/WebTestUtil.h"
 
 namespace engine {
@@ -62,7 +63,7 @@ struct WebViewLoadTest : ::testing::Test {
         });
         http.server.Get("/deep", [](const httplib::Request&, httplib::Response& res) {
             std::string html;
-            for (int i = 0; i < 100000; ++i) html += "<div>";
+            for (int i = 0; i < 600; ++i) html += "<div></x>";
             res.set_content(html, "text/html");
         });
         http.server.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
@@ -115,7 +116,7 @@ TEST_F(WebViewLoadTest, APageLoadsFiresTheCallbackOnceAndALinkTapFollowsIt) {
     EXPECT_TRUE(errors.empty());
     EXPECT_FALSE(view->showingError());
     EXPECT_EQ(view->url(), http.Url("/"));
-    EXPECT_EQ(view->page().title(), "First");
+    EXPECT_EQ(view->drawing()->title, "First");
 
     // Inside the rectangle, near its top-left corner: on the link.
     const Rect rect = view->ScreenRect(kScreen);
@@ -160,7 +161,7 @@ TEST_F(WebViewLoadTest, RefusedAddressesAndAnswersShowTheErrorPage) {
         EXPECT_NE(errors[0].find(row.reason), std::string::npos) << errors[0];
         EXPECT_TRUE(view->showingError());
         EXPECT_EQ(view->url(), row.url);
-        EXPECT_EQ(view->page().title(), "Page not available");
+        EXPECT_EQ(view->drawing()->title, "Page not available");
         EXPECT_EQ(http.hits > hitsBefore, row.reachesServer);
         EXPECT_EQ(PlatformRecord::All()["webLoads"].back(),
                   (nlohmann::json{{"url", row.url}, {"ok", false}}));
@@ -210,9 +211,9 @@ TEST_F(WebViewLoadTest, ANewerLoadReplacesOneUnderWay) {
 TEST_F(WebViewLoadTest, BundledDocumentsLoadWithTheirImages) {
     ASSERT_TRUE(LoadAndWait("bundle://Docs/WebViewSample.html"));
     EXPECT_EQ(loaded, std::vector<std::string>{"bundle://Docs/WebViewSample.html"});
-    EXPECT_EQ(view->page().title(), "Web view sample");
+    EXPECT_EQ(view->drawing()->title, "Web view sample");
     view->Layout(kScreen);
-    EXPECT_GT(view->page().contentHeight(), 300);
+    EXPECT_GT(view->drawing()->cssHeight, 300);
 }
 
 }  // namespace

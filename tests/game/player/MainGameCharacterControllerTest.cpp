@@ -89,6 +89,21 @@ TEST_F(JoystickTest, DragsSteerProportionallyAndClampWithoutSlack) {
     ExpectNear(joystick->nowPosition(), {50, 0, 0});
 }
 
+// A slow frame gathers a finger's press and its first moves: each is steered by where it was,
+// not by where the finger is at the frame's end.
+TEST_F(JoystickTest, APressAndItsDragsInOneFrameSteerAsAcrossFrames) {
+    MainGamePlayer& player = SpawnPlayer();
+    SetUpJoystick();
+    Frame([] {
+        Input::PointerDown({360, 300});
+        Input::PointerMove({360, 325});
+        Input::PointerMove({360, 350});
+    });
+    ExpectNear(BasePosition(), {360, 300, 0}, 0.01f);
+    EXPECT_NEAR(player.speed.y, 0.5f, 1e-4f);
+    ExpectNear(KnobPosition(), {0, 50, 0});
+}
+
 TEST_F(JoystickTest, DragsWithoutAPlayerMoveNothingAndLaterDragsResume) {
     MainGamePlayer& player = SpawnPlayer();
     SetUpJoystick();

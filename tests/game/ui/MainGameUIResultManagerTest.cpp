@@ -58,6 +58,30 @@ TEST_F(MainGameUIResultManagerTest, LogoSlidesInFromTheLeftWithOvershoot) {
     EXPECT_NEAR(logoX("ClearLogo"), 0.0f, 1e-3f);
 }
 
+// Only x moves: both logos come to rest at their authored height above the character, also in
+// a screen initialised in the frame it was built, as the game does, before any layout.
+TEST_F(MainGameUIResultManagerTest, LogosKeepTheirAuthoredHeightWhileSliding) {
+    for (const char* logo : {"ClearLogo", "FailedLogo"}) {
+        SCOPED_TRACE(logo);
+        engine::GameObject* fresh = engine::Instantiate("Templates/UI/InGame");
+        ASSERT_NE(fresh, nullptr);
+        auto* screen = fresh->GetComponent<MainGameInGameUIManager>();
+        screen->Init(nullptr);
+        screen->PlayInGame();
+        if (std::string(logo) == "ClearLogo")
+            screen->resultManager()->DrawClearLogo();
+        else
+            screen->resultManager()->DrawFailedLogo();
+        auto* rect = Get<engine::RectTransform>(*fresh, std::string("ResultManager/") + logo);
+        Run(1);
+        EXPECT_NEAR(rect->anchoredPosition().y, 260.0f, 1e-3f);
+        Run(30);
+        EXPECT_NEAR(rect->anchoredPosition().x, 0.0f, 1e-3f);
+        EXPECT_NEAR(rect->anchoredPosition().y, 260.0f, 1e-3f);
+        engine::Destroy(*fresh);
+    }
+}
+
 TEST_F(MainGameUIResultManagerTest, AtTimeScaleZeroSlideAndDimmingStandStill) {
     result->DrawFailedLogo();
     result->DrawFailedResult([] {});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <string>
 
@@ -406,6 +407,34 @@ TEST_F(TextShaperTest, SurvivesBadInput) {
     EXPECT_EQ(layout2->glyphs.size(), 7u);
     EXPECT_EQ(layout2->lines.size(), 1u);
     EXPECT_FLOAT_EQ(layout2->boxWidth, layout2->width);
+}
+
+TEST_F(TextShaperTest, ShapingAndWrappingCostGrowsInStepWithTheLength) {
+    // Ten times the text may cost about ten times the time, not a hundred: each wrapped line
+    // once searched every glyph of its paragraph. The best of three runs keeps a busy machine
+    // from deciding; the lines are checked too, so the fast way is the right one.
+    const auto seconds = [&](std::size_t bytes, std::size_t& lines) {
+        std::string text;
+        while (text.size() < bytes) text += "lantern ";
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            shaper.ClearCache();
+            const auto start = std::chrono::steady_clock::now();
+            const auto layout = shaper.Shape(text, Wrapped("en", 540.0f));
+            best = std::min(
+                best,
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            lines = layout->lines.size();
+        }
+        return best;
+    };
+    std::size_t shortLines = 0, longLines = 0;
+    shaper.Shape("lantern", Wrapped("en", 540.0f));  // faces load first
+    const double shortSeconds = seconds(16 << 10, shortLines);
+    const double longSeconds = seconds(160 << 10, longLines);
+    EXPECT_NEAR(static_cast<double>(longLines) / static_cast<double>(shortLines), 10.0, 0.1);
+    EXPECT_LT(longSeconds / shortSeconds, 30.0)
+        << shortSeconds * 1000 << " ms for 16 KiB, " << longSeconds * 1000 << " ms for 160 KiB";
 }
 
 }  // namespace

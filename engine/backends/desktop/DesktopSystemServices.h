@@ -1,7 +1,8 @@
 #pragma once
 // System services of a desktop machine: addresses open through SDL_OpenURL, the clipboard is
 // SDL's (once the video subsystem is up), the zone comes from the C library and tzdata (TZ or
-// /etc/localtime), the culture from SDL's preferred locales and the C library's locale data.
+// /etc/localtime), the culture from SDL's preferred locales and the C library's locale data, the
+// system language from SDL's preferred locales.
 #include "engine/platform/SystemServices.h"
 
 // The build setting behind InstallerName(): configure with -DTIPTOE_INSTALLER_NAME=name to mark
@@ -28,6 +29,9 @@ public:
     /// LC_NUMERIC and LC_TIME. The C or POSIX locale, or one that is not installed, gives the
     /// defaults of Culture.
     Culture GetCulture() const override;
+    /// The messages locale of the environment (LANGUAGE's first entry, LC_ALL, LC_MESSAGES,
+    /// LANG), else the first of SDL's preferred locales; "Unknown" for none or the C locale.
+    std::string SystemLanguage() const override;
 
 protected:
     bool OpenAllowedUrl(const std::string& url) override;

@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopVibrator.h"
+#include "engine/backends/desktop/DesktopVibrator.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/assets/ComponentRegistry.h"
+#include "engine/core/ComponentRegistry.h"
 
 #include <algorithm>
 #include <map>

@@ -1,4 +1,4 @@
-#include "engine/assets/Reflect.h"
+#include "engine/core/Reflect.h"
 
 #include <cstdio>
 

@@ -15,13 +15,14 @@
 // when ENGINE_ENUM_NAMES is given, else by number; a number must be one of the names' indices,
 // or below the enum's `Max` when it has one), Vec2/Vec3/Vec4, Quat (Euler degrees),
 // Color ([r, g, b(, a)] or "#RRGGBB(AA)"), std::array, std::vector, records with a Reflect
-// member, Ref<GameObject> / Ref<Component> (a path inside the same tree), and AssetRef<T>
-// (a resource path).
+// member, Ref<GameObject> / Ref<Component> (a path inside the same tree), and resource paths
+// (AssetRef<T>, engine/assets/AssetRef.h).
 //
 // Reading is strict: a wrong type, a wrong array length, an unknown enum name, a path that
 // names no object or an unknown field fails the whole asset with one log line
 // "<file>: <JSON pointer>: expected <what>".
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -106,23 +107,16 @@ struct EnumNames {
         static constexpr std::array kNames = std::to_array<std::string_view>({__VA_ARGS__}); \
     }
 
-// --- Asset references (resolved lazily by the asset store) ---
+// --- Resource paths ---
 
+/// A field type that is a resource path (AssetRef<T> of the asset store): a string or null when
+/// authored, constructible from the path, read back through path() and empty().
 template <class T>
-class AssetRef {
-public:
-    AssetRef() = default;
-    explicit AssetRef(std::string path) : m_path(std::move(path)) {}
-    const std::string& path() const { return m_path; }
-    bool empty() const { return m_path.empty(); }
-    /// Loads (once) and returns the asset, or nullptr after one log line if it cannot be.
-    const T* get() const;
-    const T* operator->() const { return get(); }
-    explicit operator bool() const { return get() != nullptr; }
-
-private:
-    std::string m_path;
-    mutable std::shared_ptr<const T> m_cache;
+concept ResourcePath = requires(const T& t, std::string s) {
+    typename T::ResourcePathTag;
+    T(std::move(s));
+    { t.path() } -> std::convertible_to<const std::string&>;
+    { t.empty() } -> std::convertible_to<bool>;
 };
 
 // --- Field codecs ---
@@ -147,10 +141,6 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
 };
-template <class T>
-struct IsAssetRef : std::false_type {};
-template <class T>
-struct IsAssetRef<AssetRef<T>> : std::true_type {};
 
 const char* TypeOf(const Json& j);
 bool ReadFloats(const Json& j, float* out, size_t n, LoadContext& ctx, const std::string& ptr,
@@ -281,7 +271,7 @@ bool Read(const Json& j, T& v, LoadContext& ctx, const std::string& ptr) {
                 v = c;
             }
         });
-    } else if constexpr (IsAssetRef<T>::value) {
+    } else if constexpr (ResourcePath<T>) {
         if (j.is_null()) {
             v = T();
             return true;
@@ -340,7 +330,7 @@ Json Write(const T& v, bool includeRuntime) {
             return Json(PathOf(v.get()));
         else
             return Json(PathOf(&v->gameObject()));
-    } else if constexpr (IsAssetRef<T>::value) {
+    } else if constexpr (ResourcePath<T>) {
         return v.empty() ? Json(nullptr) : Json(v.path());
     } else if constexpr (Record<T>) {
         Json o = Json::object();
@@ -372,18 +362,6 @@ void Reflector::Field(std::string_view name, T& value, FieldUse use) {
     m_seen.insert(key);
     if (it == m_source->end()) return;  // absent: the field keeps its initial value
     reflect_detail::Read(*it, value, *m_ctx, m_pointer + "/" + key);
-}
-
-}  // namespace engine
-
-#include "engine/assets/AssetStore.h"
-
-namespace engine {
-
-template <class T>
-const T* AssetRef<T>::get() const {
-    if (!m_cache && !m_path.empty()) m_cache = AssetStore::Load<T>(m_path);
-    return m_cache.get();
 }
 
 }  // namespace engine

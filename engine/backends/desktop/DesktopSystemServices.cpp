@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopSystemServices.h"
+#include "engine/backends/desktop/DesktopSystemServices.h"
 
 #include <SDL.h>
 #include <langinfo.h>
@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "engine/core/Log.h"
+#include "engine/platform/SystemLanguage.h"
 
 namespace engine {
 namespace {
@@ -115,6 +116,36 @@ Culture DesktopSystemServices::GetCulture() const {
         freelocale(time);
     }
     return culture;
+}
+
+std::string DesktopSystemServices::SystemLanguage() const {
+    // The messages locale as POSIX ranks the variables; GNU's LANGUAGE list comes first unless
+    // that locale is C. SDL reads only LANG and LANGUAGE here, so it is asked only when the
+    // environment says nothing (other systems, or its preferred-locales hint).
+    std::string messages;
+    for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) {
+            messages = value;
+            break;
+        }
+    }
+    if (!messages.empty() && !IsNeutralLocale(messages.substr(0, messages.find_first_of(".@")))) {
+        const char* list = std::getenv("LANGUAGE");
+        const std::string_view ranked = list ? list : "";
+        const std::string_view first = ranked.substr(0, ranked.find(':'));
+        return SystemLanguageOfTag(first.empty() ? std::string_view(messages) : first);
+    }
+    if (!messages.empty()) return SystemLanguageOfTag(messages);
+    std::string tag;
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) {
+            tag = locales[0].language;
+            if (locales[0].country) tag += std::string("-") + locales[0].country;
+        }
+        SDL_free(locales);
+    }
+    return SystemLanguageOfTag(tag);
 }
 
 }  // namespace engine

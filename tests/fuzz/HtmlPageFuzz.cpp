@@ -1,0 +1,63 @@
+// libFuzzer target for the web view's page pipeline. Each input is a page: the part before the
+// first NUL byte is its HTML, the rest (if any) the text of every stylesheet it links. The page
+// goes through what the drawing web view does with a loaded page, behind the same guards: read
+// and checked, laid out at a phone's size, stylesheets and images handed in as they would
+// arrive, laid out again, drawn, tapped at a grid of points and asked for an anchor.
+//
+// A refused page must give its reason and nothing else: any crash, hang, leak or sanitizer
+// report is a fault. Build and run: see README.md beside this file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Rect.h"
+#include "engine/ui/UIBatch.h"
+#include "engine/web/HtmlPage.h"
+#include "engine/web/PageDrawing.h"
+
+namespace {
+
+constexpr engine::Vec2 kScreen{720.0f, 1280.0f};
+const engine::Rect kView{30.0f, 250.0f, 660.0f, 830.0f};
+constexpr float kScale = 2.0f;
+
+void Exercise(engine::HtmlPage& page) {
+    page.Layout(static_cast<int>(kView.width / kScale), static_cast<int>(kView.height / kScale),
+                kScale);
+    engine::UIBatchList out;
+    page.Draw(kView, 0.0f, kScreen, false, out);
+    page.Draw(kView, 400.0f, kScreen, true, out);
+    for (int y = 0; y < 600; y += 60)
+        for (int x = 0; x < 330; x += 55) (void)page.Tap(x, y);
+    (void)page.AnchorTop("a");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = (engine::Log::SetEchoToStderr(false), true);
+    (void)quiet;
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    const std::size_t split = input.find('\0');
+    const std::string_view html = input.substr(0, split);
+    const std::string css(split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+
+    engine::HtmlPage page;
+    page.SetContent(html, "https://example.com/dir/page.html");
+    if (page.empty()) return 0;
+    Exercise(page);
+    // Subresources arrive: stylesheets as the input says, images as a small checkerboard.
+    std::vector<uint8_t> image(8u * 6u * 4u);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = uint8_t((i / 4 + i / 32) % 2 ? 255 : 0);
+    for (const std::string& address : page.TakeRequests()) {
+        if (page.IsStylesheetRequest(address))
+            page.ProvideStylesheet(address, true, css);
+        else
+            page.ProvideImage(address, 16, 12, image, 8, 6);
+    }
+    Exercise(page);
+    return 0;
+}
