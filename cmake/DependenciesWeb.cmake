@@ -51,11 +51,20 @@ web_library(SQLite::SQLite3 "${TIPTOE_WEB_PREFIX_SQLITE}" LIBS sqlite3)
 web_library(PkgConfig::STB "${TIPTOE_WEB_PREFIX_STB}" LIBS stb INCLUDES stb)
 web_library(ICU::uc "${TIPTOE_WEB_PREFIX_ICU}" LIBS icuuc icudata)
 web_library(ICU::i18n "${TIPTOE_WEB_PREFIX_ICU}" LIBS icui18n icuuc icudata)
+web_library(PNG::PNG "${TIPTOE_WEB_PREFIX_LIBPNG}" LIBS png16)
+set_property(TARGET PNG::PNG APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+             "${TIPTOE_WEB_PREFIX_ZLIB}/lib/libz.a")
+set_property(TARGET PNG::PNG APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+             "${TIPTOE_WEB_PREFIX_ZLIB}/include")
+web_library(JPEG::JPEG "${TIPTOE_WEB_PREFIX_LIBJPEG}" LIBS jpeg)
 web_library(litehtml "${TIPTOE_WEB_PREFIX_LITEHTML}" LIBS litehtml INCLUDES litehtml)
 set_property(TARGET litehtml APPEND PROPERTY INTERFACE_LINK_LIBRARIES
              "${TIPTOE_WEB_PREFIX_GUMBO}/lib/libgumbo.a")
+set_property(TARGET litehtml APPEND PROPERTY INTERFACE_INCLUDE_DIRECTORIES
+             "${TIPTOE_WEB_PREFIX_GUMBO}/include")
 set_property(TARGET litehtml PROPERTY INTERFACE_COMPILE_DEFINITIONS LITEHTML_UTF8)
-set_property(TARGET PkgConfig::FREETYPE APPEND PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::HARFBUZZ)
+set_property(TARGET PkgConfig::FREETYPE APPEND PROPERTY INTERFACE_LINK_LIBRARIES PkgConfig::HARFBUZZ
+             "${TIPTOE_WEB_PREFIX_ZLIB}/lib/libz.a")
 
 # GL is the browser's WebGL 2 through emscripten's GLES 3 headers; engine code includes epoxy.
 add_library(PkgConfig::EPOXY INTERFACE IMPORTED GLOBAL)

@@ -276,8 +276,6 @@ def main():
             report = wait_for("the autopilot's report",
                               lambda: b.console_lines("autopilot: "), 180, 0.5)[0]
             measures["autopilot"] = report
-            measures["page_memory_after_play"] = b.page.evaluate(
-                "performance.measureUserAgentSpecificMemory().then(m => m.bytes)", 120)
             measures["play_frame_ms"] = b.page.evaluate("Module.tiptoeFrameMs")
             if not report.startswith("autopilot: clear"):
                 raise Failure(report)
