@@ -109,8 +109,14 @@ void MainGameSequence::Start() {
 }
 
 void MainGameSequence::Update() {
-    // The press is taken anywhere on the screen, whatever UI lies under it.
-    if (m_state != State::Title || !engine::Input::GetMouseButtonDown()) return;
+    // The press is taken anywhere on the screen, whatever UI lies under it; Return and Space
+    // are the same press. A key that ended the first-run flow in this frame (its last page's
+    // button answers the key's release) belongs to the flow, not to the title.
+    using engine::Input;
+    using engine::Key;
+    const bool key = Input::GetKeyDown(Key::Return) || Input::GetKeyDown(Key::Space);
+    if (m_state != State::Title || !(Input::GetMouseButtonDown() || key)) return;
+    if (key && m_agreementEndedFrame == engine::Time::frameCount()) return;
     if (IsApproval()) {
         m_updateManager->PlayStart();
         m_state = State::MainGame;
@@ -122,6 +128,7 @@ void MainGameSequence::Update() {
 
 void MainGameSequence::callbackAgreement() {
     m_state = State::Title;
+    m_agreementEndedFrame = engine::Time::frameCount();
 }
 
 void MainGameSequence::callbackResult() {

@@ -64,6 +64,7 @@ private:
     engine::Ref<MainGameUIManager> m_uiManager;          ///< built in Awake
     engine::Ref<MainGameCameraManager> m_cameraManager;  ///< built in Awake
     State m_state = State::BeforeTitle;
+    int64_t m_agreementEndedFrame = -1;  ///< the frame the first-run flow last handed back in
 };
 
 ENGINE_ENUM_NAMES(MainGameSequence::State, "BeforeTitle", "Title", "Agreement", "MainGame",

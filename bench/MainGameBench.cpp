@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
 #include "engine/platform/Display.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/platform/MemoryKeyValueStore.h"
 #include "engine/render/RenderSystem.h"
@@ -183,43 +185,71 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->DenseRange(0, 9)->Unit(benchmark::kMicrosecond);
 
-/// The frame of BM_PlayFrame on row 8, drawn at `range(0)` × `range(1)` and finished on the
-/// rasteriser (glFinish), uncapped: logic, the 3-D pass and the UI. Mesa's llvmpipe takes its
-/// thread count from LP_NUM_THREADS.
-void BM_StageFrameDrawn(benchmark::State& state) {
-    Prepare(8);
-    engine::Display::Reset();
-    engine::SdlWindow window;
-    if (!window.Create(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), true)) {
-        state.SkipWithError("no GL context on the offscreen video driver");
-        return;
+/// Row 8 in play, drawn on a window of SDL's offscreen video driver (Mesa's llvmpipe here,
+/// which takes its thread count from LP_NUM_THREADS): what the drawn benchmarks share.
+class DrawnPlay {
+public:
+    /// Opens the window, loads row 8, taps the title and plays 3 s with the finger on the
+    /// stick (mid-play, shaders compiled). With a pacer, every frame ends paced to 60 frames
+    /// per second. False after SkipWithError.
+    bool Start(benchmark::State& state, int width, int height,
+               engine::FramePacer* pacer = nullptr) {
+        Prepare(8);
+        engine::Display::Reset();
+        if (!m_window.Create(width, height, true)) {
+            state.SkipWithError("no GL context on the offscreen video driver");
+            return false;
+        }
+        m_rt = std::make_unique<engine::Runtime>();
+        if (!LoadToTitle(*m_rt)) {
+            state.SkipWithError("MainGame never reaches its title");
+            return false;
+        }
+        m_pacer = pacer;
+        if (m_pacer) m_pacer->SetDisplay(m_window.vsync(), m_window.refreshRate());
+        if (!m_walk.Start([this] { Frame(); })) {
+            state.SkipWithError("no player after the title tap");
+            return false;
+        }
+        for (int i = 0; i < 180; ++i) Step();
+        return true;
     }
-    engine::Runtime rt;
-    if (!LoadToTitle(rt)) {
-        state.SkipWithError("MainGame never reaches its title");
-        return;
+    /// One frame of the walk, drawn and finished on the rasteriser.
+    void Step() {
+        m_walk.Step([this] { Frame(); });
     }
-    const auto frame = [&] {
-        window.PumpEvents();
-        window.BeginFrame();
-        rt.RunFrame(kFrame);
-        window.EndFrame();
+    const engine::RenderStats& stats() const { return m_rt->Get<engine::RenderSystem>().stats(); }
+
+private:
+    void Frame() {
+        m_window.PumpEvents();
+        m_window.BeginFrame();
+        m_rt->RunFrame(kFrame);
+        m_window.EndFrame();
         glFinish();  // count the rasterising, not only the queueing
-    };
-    CircleWalk walk;
-    if (!walk.Start(frame)) {
-        state.SkipWithError("no player after the title tap");
-        return;
+        if (m_pacer) m_pacer->FrameDone(60);
     }
-    for (int i = 0; i < 180; ++i) walk.Step(frame);  // 3 s into play: mid-play, shaders compiled
+
+    engine::SdlWindow m_window;
+    std::unique_ptr<engine::Runtime> m_rt;  ///< made after the window, gone before it
+    CircleWalk m_walk;
+    engine::FramePacer* m_pacer = nullptr;
+};
+
+/// The frame of BM_PlayFrame on row 8, drawn at `range(0)` × `range(1)` and finished on the
+/// rasteriser, uncapped: logic, the 3-D pass and the UI.
+void BM_StageFrameDrawn(benchmark::State& state) {
+    DrawnPlay play;
+    if (!play.Start(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1))))
+        return;
     uint64_t allocations = 0, frames = 0;
     for (auto _ : state) {
         const bench::AllocationWindow counted;
-        walk.Step(frame);
+        play.Step();
         allocations += counted.count();
         ++frames;
     }
-    const engine::RenderStats& s = rt.Get<engine::RenderSystem>().stats();
+    const engine::RenderStats& s = play.stats();
     state.counters["drawCalls"] = s.drawCalls;
     state.counters["renderers"] = s.visibleRenderers;
     state.counters["particles"] = s.particles;
@@ -236,5 +266,50 @@ BENCHMARK(BM_StageFrameDrawn)
     ->Args({450, 800})
     ->Iterations(240)
     ->Unit(benchmark::kMillisecond);
+
+/// CPU time of the calling thread, in milliseconds.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+/// The BM_StageFrameDrawn frame at 720 × 1280 capped at 60 frames per second by the host's
+/// pacer (the offscreen driver has no vsync, so the pacer sleeps): `cpu_ms_per_frame` is the
+/// main thread's CPU time per frame, pacing included (llvmpipe's rasterising threads are not
+/// counted); the `interval_ms_*` counters are the spread of the intervals between frames.
+void BM_CappedStageFrame(benchmark::State& state) {
+    engine::FramePacer pacer;
+    DrawnPlay play;
+    if (!play.Start(state, 720, 1280, &pacer)) return;
+    std::vector<double> intervals;
+    intervals.reserve(static_cast<size_t>(state.max_iterations));
+    const double cpuStart = ThreadCpuMs();
+    int64_t last = engine::FramePacer::Now();
+    for (auto _ : state) {
+        play.Step();
+        const int64_t now = engine::FramePacer::Now();
+        intervals.push_back((now - last) / 1e6);
+        last = now;
+    }
+    const double cpu = ThreadCpuMs() - cpuStart;
+    std::sort(intervals.begin(), intervals.end());
+    const auto at = [&](double q) {
+        return intervals[std::min(intervals.size() - 1, static_cast<size_t>(q * intervals.size()))];
+    };
+    if (!intervals.empty()) {
+        state.counters["cpu_ms_per_frame"] = cpu / static_cast<double>(intervals.size());
+        state.counters["interval_ms_median"] = at(0.5);
+        state.counters["interval_ms_p1"] = at(0.01);
+        state.counters["interval_ms_p99"] = at(0.99);
+        state.counters["interval_ms_max"] = intervals.back();
+    }
+    state.counters["paced_by_sleep"] = pacer.sleeping();
+    if (!StillInPlay()) state.SkipWithError("play ended during the measurement");
+    engine::Input::Reset();
+    engine::Display::Reset();
+    engine::Log::SetEchoToStderr(true);
+}
+BENCHMARK(BM_CappedStageFrame)->Iterations(600)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

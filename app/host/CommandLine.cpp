@@ -94,10 +94,17 @@ const std::vector<OptionSpec> kOptions = {
      [](HostOptions& o, const auto& v, std::string& e) {
          return Timed(&HostOptions::screenshots, "--screenshot", o, v, e);
      }},
-    {"--window", "WxH", "window size (default 450x800)", false,
+    {"--window", "WxH", "window size, at least 270x480 (default: as left last time, else 450x800)",
+     false,
      [](HostOptions& o, const auto& v, std::string& error) {
-         if (ParseSize(v[0], o.windowWidth, o.windowHeight)) return true;
-         error = "tiptoe: --window expects WIDTHxHEIGHT between 64 and 16384, got '" + v[0] + "'";
+         if (ParseSize(v[0], o.windowWidth, o.windowHeight) &&
+             o.windowWidth >= kMinimumWindowWidth &&
+             o.windowHeight >= kMinimumWindowHeight)
+             return o.windowGiven = true;
+         error = "tiptoe: --window expects WIDTHxHEIGHT from " +
+                 std::to_string(kMinimumWindowWidth) + "x" +
+                 std::to_string(kMinimumWindowHeight) + " to 16384x16384, got '" + v[0] +
+                 "'";
          return false;
      }},
     {"--show-ad", "KIND S", "request an interstitial or rewarded ad at S seconds", false,

@@ -9,6 +9,10 @@
 
 namespace tiptoe {
 
+/// The smallest --window: the window backend's own minimum (the host checks that they agree).
+inline constexpr int kMinimumWindowWidth = 270;
+inline constexpr int kMinimumWindowHeight = 480;
+
 struct TimedFile {
     double seconds = 0.0;  ///< real (unscaled) seconds since start
     std::string file;
@@ -27,6 +31,7 @@ struct HostOptions {
     double showAdAt = 0.0;   ///< --show-ad: real seconds since start
     int windowWidth = 450;
     int windowHeight = 800;
+    bool windowGiven = false;  ///< --window was given: it wins over the remembered placement
     bool autopilot = false;         ///< --autopilot: the game plays the stage by itself
     std::optional<int32_t> stage;  ///< --stage N: start as if N stages were cleared (row N)
     bool showHelp = false;

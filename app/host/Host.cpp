@@ -18,6 +18,7 @@
 #include "app/host/InputScript.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
+#include "app/host/WindowPlacementFile.h"
 #include "app/host/autopilot/Autopilot.h"
 #include "common/ads/AdServices.h"
 #include "common/settings/SaveKeys.h"
@@ -42,6 +43,10 @@
 
 namespace tiptoe {
 namespace {
+
+static_assert(kMinimumWindowWidth == engine::kMinimumWindowWidth &&
+                  kMinimumWindowHeight == engine::kMinimumWindowHeight,
+              "--window must refuse exactly what the window backend would enlarge");
 
 constexpr double kHeadlessStep = 1.0 / 60.0;
 /// Seconds an autopilot run lasts at most without --seconds: the splash, the title and its
@@ -197,6 +202,10 @@ std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r
                                  (o.headless ? "" : " (tiptoe --headless runs without one)"));
         if (const std::string none = o.headless ? "" : NoDisplayAfterStart(); !none.empty())
             return Refuse(1, none);
+        // Where the player left the window last time, unless the command line asks for a size.
+        if (!o.headless && !o.windowGiven)
+            if (const auto placement = LoadWindowPlacement(WindowPlacementPath(dataDir)))
+                window->Restore(*placement);
         // Pages are fetched and drawn where frames are drawn; other headless runs only record
         // the pages asked for, and touch no network.
         engine::WebView::SetFactory([] { return std::make_unique<engine::HtmlWebView>(); });
@@ -253,17 +262,28 @@ bool HostLoop::Step() {
     if (limit && runtime->time().unscaledTime + 1e-9 >= *limit) return false;
     engine::Input::BeginFrame();
     if (window->isOpen() && !window->PumpEvents()) return false;  // the player closed the window
-    // Headless frames are a fixed 1/60 s of game time; a window follows the real clock (the
-    // runtime caps a long stall, so a minimised window does not fast-forward the game). The
-    // step is capped here as the runtime will cap it: scripted input is due by the time the
-    // frame really reaches, not by a stall's length.
+    // An unfocused or minimised window runs no frame at all, so neither clock moves: the
+    // game's real-time waits wait too.
+    if (window->paused()) {
+        window->PresentPaused();
+        resuming = true;
+        return true;
+    }
+    // Headless frames are a fixed 1/60 s of game time; a window follows the real clock, except
+    // that the first frame after a pause is an ordinary frame, not the time away. The step is
+    // capped here as the runtime will cap it: scripted input is due by the time the frame
+    // really reaches, not by a stall's length.
     double step = kHeadlessStep;
     if (!o.headless) {
-        step = std::min<double>(Since(lastFrame), runtime->time().maximumDeltaTime);
+        step = resuming ? lastStep
+                        : std::min<double>(Since(lastFrame), runtime->time().maximumDeltaTime);
         lastFrame = std::chrono::steady_clock::now();
+        lastStep = step;
+        resuming = false;
     }
     const double frameEnd = runtime->time().unscaledTime + step;
-    const engine::Vec2 screen(engine::Display::width(), engine::Display::height());
+    // Scripts speak reference pixels; the input is in the render target's pixels.
+    const engine::Vec2 screen = engine::Input::screenSize();
     std::string error;
     if (!player.Feed(frameEnd, screen, error)) {
         std::fprintf(stderr, "tiptoe: input script %s\n", error.c_str());
@@ -301,6 +321,10 @@ bool HostLoop::Step() {
     return true;
 }
 
+const engine::SdlWindow* HostLoop::shownWindow() const {
+    return window->isOpen() && !o.headless ? window.get() : nullptr;
+}
+
 int HostLoop::Finish() {
     // A headless run that writes nothing would end in silence: say what it ran.
     const bool askedForNothing = o.snapshots.empty() && o.screenshots.empty() &&
@@ -323,6 +347,8 @@ int HostLoop::Finish() {
         std::fflush(stdout);
     }
     engine::KeyValueStore::Current().Save();
+    if (window->isOpen() && !o.headless)
+        SaveWindowPlacement(WindowPlacementPath(ResolveDataDir(o)), window->placement());
     engine::Audio::SetBackend(nullptr);  // closes the sound device while SDL is still up
     return status;
 }

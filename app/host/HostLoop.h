@@ -53,6 +53,9 @@ public:
     bool Step();
     /// Reports the outcome, saves the store and closes the sound device; the exit status.
     int Finish();
+    /// The window whose frames are shown and so paced, or nullptr (headless runs, screenshots
+    /// included, go as fast as they can).
+    const engine::SdlWindow* shownWindow() const;
 
 private:
     HostOptions o;
@@ -65,6 +68,8 @@ private:
     std::optional<double> limit;
     std::chrono::steady_clock::time_point lastFrame;
     int frames = 0;
+    double lastStep = 1.0 / 60.0;  ///< seconds of the last frame that ran
+    bool resuming = false;         ///< frames were skipped for a pause since the last one ran
     int status = 0;
 };
 

@@ -142,9 +142,12 @@ std::optional<PlatformSettings> ParsePlatformFile(const std::string& text,
         } else if (key == "canVibrate") {
             if (!value.is_boolean()) return fail("\"canVibrate\" expects true or false");
             s.canVibrate = value.get<bool>();
+        } else if (key == "touch") {
+            if (!value.is_boolean()) return fail("\"touch\" expects true or false");
+            s.touch = value.get<bool>();
         } else {
             return fail("unknown key \"" + key.substr(0, 64) +
-                        "\" (now, timeZone, culture, language, installerName, canVibrate)");
+                        "\" (now, timeZone, culture, language, installerName, canVibrate, touch)");
         }
     }
     return s;
@@ -164,6 +167,7 @@ void ApplyPlatformSettings(const PlatformSettings& settings) {
             services->SetCulture(std::move(*culture));
     if (settings.language) services->SetLanguageTag(*settings.language);
     if (settings.installerName) services->SetInstallerName(*settings.installerName);
+    if (settings.touch) services->SetTouchIsPrimary(*settings.touch);
     engine::SystemServices::SetCurrent(std::move(services));
     engine::Vibrator::SetCurrent(
         std::make_unique<engine::HeadlessVibrator>(settings.canVibrate.value_or(true)));

@@ -10,7 +10,9 @@
 //     "culture": "de-DE",               a BCP 47 tag: separators, date and time patterns
 //     "language": "ja-JP",              a BCP 47 tag: the system language (en-US otherwise)
 //     "installerName": "dev-store",     what the installer-name query answers
-//     "canVibrate": false               whether the device has a vibration motor
+//     "canVibrate": false,              whether the device has a vibration motor
+//     "touch": false                    whether the player points with a finger (the default)
+//                                       or a mouse and keyboard
 //   }
 //
 // Every key is optional; a key not listed, a value of the wrong type or out of range is refused
@@ -31,6 +33,7 @@ struct PlatformSettings {
     std::optional<std::string> language;  ///< a well-formed BCP 47 tag, known or not
     std::optional<std::string> installerName;
     std::optional<bool> canVibrate;
+    std::optional<bool> touch;
 };
 
 /// Parses a platform file's text. On a bad file returns nullopt and sets `error` to one line

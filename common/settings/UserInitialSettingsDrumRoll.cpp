@@ -59,7 +59,35 @@ void UserInitialSettingsDrum::Reflect(engine::Reflector& r) {
 
 engine::ScrollRect* UserInitialSettingsDrum::scrollView() {
     if (!m_cacheScrollView) m_cacheScrollView = gameObject().GetComponent<engine::ScrollRect>();
+    // The drum turns by whole rows on the wheel itself; the scroll view must not also move.
+    if (engine::ScrollRect* view = m_cacheScrollView.get()) view->SetScrollSensitivity(0.0f);
     return m_cacheScrollView.get();
+}
+
+void UserInitialSettingsDrum::Turn(int32_t rows) {
+    engine::ScrollRect* view = scrollView();
+    if (!view || m_isDrag) return;
+    Align();
+    const int32_t last = static_cast<int32_t>(m_max);
+    const int32_t target = std::clamp(m_num + rows, 0, std::max(last, 0));
+    view->StopMovement();
+    // A settled drum's normalized position counts rows from the bottom: 1 shows row 0.
+    view->SetVerticalNormalizedPosition(m_max > 0.0f ? (m_max - float(target)) / m_max : 1.0f);
+    snap();
+}
+
+void UserInitialSettingsDrum::OnScroll(engine::PointerEventData& e) {
+    // Away from the user shows the row above.
+    const int32_t notches = static_cast<int32_t>(std::lround(e.scrollDelta));
+    if (notches == 0) return;
+    Turn(-notches);
+    e.used = true;
+}
+
+void UserInitialSettingsDrum::OnKeyDown(engine::KeyEventData& e) {
+    if (e.key != engine::Key::Up && e.key != engine::Key::Down) return;
+    Turn(e.key == engine::Key::Up ? -1 : 1);
+    e.used = true;
 }
 
 void UserInitialSettingsDrum::Build(const std::vector<std::string>& texts, int32_t num,

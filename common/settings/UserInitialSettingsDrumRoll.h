@@ -34,7 +34,9 @@ class ScrollRect;
 class UserInitialSettingsDrum : public engine::Behaviour,
                                 public engine::IBeginDragHandler,
                                 public engine::IEndDragHandler,
-                                public engine::IPointerClickHandler {
+                                public engine::IPointerClickHandler,
+                                public engine::IScrollHandler,
+                                public engine::IKeyDownHandler {
 public:
     static constexpr float kRowHeight = 50.0f;    ///< layout units between rows
     static constexpr float kSettleSpeed = 100.0f;  ///< units per second below which a drum settles
@@ -46,6 +48,12 @@ public:
     void OnBeginDrag(engine::PointerEventData& e) override;
     void OnEndDrag(engine::PointerEventData& e) override;
     void OnPointerClick(engine::PointerEventData& e) override;
+    /// The wheel turns the drum one row a notch, and settles it there.
+    void OnScroll(engine::PointerEventData& e) override;
+    /// Up and Down turn a selected drum (the last one pressed) one row.
+    void OnKeyDown(engine::KeyEventData& e) override;
+    /// Turns the drum `rows` rows down the list (negative: up), within its rows, and settles.
+    void Turn(int32_t rows);
 
     void Reflect(engine::Reflector& r) override;
 

@@ -69,6 +69,9 @@ void LMC_KeyBind::Update() {
         press.rawPointerPress = hit;
         press.pointerPress = handler;
         press.eligibleForClick = true;
+        // The keys drive now: what a finger pressed before no longer takes them. Otherwise a
+        // button that opened a page would take Return again once a key has closed that page.
+        events.SetSelectedGameObject(nullptr);
         engine::EventSystem::SendPointerDown(handler, press);
     }
     if (_pointerEventData && engine::Input::GetKeyUp(_bindKey)) {

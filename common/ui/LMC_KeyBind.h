@@ -5,7 +5,9 @@
 // Every frame: on the key's press it raycasts at the centre of the button's screen rectangle
 // (not its transform's position, which is not a screen point under a scaled canvas) and, if the
 // first handler of pointer-down up from the front-most hit is the button, sends it pointer-down.
-// On the key's release, if that press was recorded, it sends pointer-up and then click. Press
+// The press also clears the event system's selection (what a finger pressed before takes no
+// more keys). On the key's release, if that press was recorded, it sends pointer-up and then
+// click. Press
 // and release in one frame (an input script's `key`) do all three in that frame. A press while
 // the button was covered records no pressed object, so its release does nothing.
 //

@@ -11,7 +11,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Key::Count)> kKeyName
     "K",    "L",      "M",      "N",     "O",   "P",         "Q",    "R",     "S",  "T",
     "U",    "V",      "W",      "X",     "Y",   "Z",         "0",    "1",     "2",  "3",
     "4",    "5",      "6",      "7",     "8",   "9",         "F1",   "F2",    "F3", "F4",
-    "F5",   "F6",     "F7",     "F8",    "F9",  "F10",       "F11",  "F12"};
+    "F5",   "F6",     "F7",     "F8",    "F9",  "F10",       "F11",  "F12",   "Shift"};
 
 struct InputState {
     bool held = false, down = false, up = false;
@@ -20,13 +20,21 @@ struct InputState {
     Vec2 leftStick{0.0f};
     std::array<bool, static_cast<size_t>(Key::Count)> keyHeld{}, keyDown{}, keyUp{};
     std::vector<PointerSample> samples;
+    /// Changes held over to the next frame: a release in the frame of its press, and whatever
+    /// came after it (see PointerUp).
+    std::vector<PointerSample> heldOver;
     float wheel = 0.0f;
     bool claimed = false;  ///< an overlay took this frame's input (ClaimForOverlay)
+    bool keysStay = false;  ///< ... but left the keys to the game
 };
 
 InputState& S() {
     static InputState s;
     return s;
+}
+
+bool KeysFree() {
+    return !S().claimed || S().keysStay;
 }
 
 size_t Index(Key k) {
@@ -61,13 +69,13 @@ Vec2 Input::mousePosition() {
     return S().position;
 }
 bool Input::GetKeyDown(Key key) {
-    return !S().claimed && S().keyDown[Index(key)];
+    return KeysFree() && S().keyDown[Index(key)];
 }
 bool Input::GetKeyUp(Key key) {
-    return !S().claimed && S().keyUp[Index(key)];
+    return KeysFree() && S().keyUp[Index(key)];
 }
 bool Input::GetKey(Key key) {
-    return !S().claimed && S().keyHeld[Index(key)];
+    return KeysFree() && S().keyHeld[Index(key)];
 }
 const std::vector<PointerSample>& Input::pointerSamples() {
     return S().samples;
@@ -79,9 +87,10 @@ float Input::wheelDelta() {
     return S().claimed ? 0.0f : S().wheel;
 }
 
-void Input::ClaimForOverlay(std::vector<PointerSample> leftForUi) {
+void Input::ClaimForOverlay(std::vector<PointerSample> leftForUi, bool keysStay) {
     S().samples = std::move(leftForUi);
     S().claimed = true;
+    S().keysStay = keysStay;
 }
 
 bool Input::claimedByOverlay() {
@@ -100,10 +109,31 @@ void Input::BeginFrame() {
     s.samples.clear();
     s.wheel = 0.0f;
     s.claimed = false;
+    s.keysStay = false;
+    // Replayed through the feeding calls, so that a second quick click is split again.
+    std::vector<PointerSample> replay;
+    replay.swap(s.heldOver);
+    for (const PointerSample& p : replay) {
+        switch (p.phase) {
+            case PointerPhase::Down:
+                PointerDown(p.position);
+                break;
+            case PointerPhase::Move:
+                PointerMove(p.position);
+                break;
+            case PointerPhase::Up:
+                PointerUp();
+                break;
+        }
+    }
 }
 
 void Input::PointerDown(Vec2 position) {
     InputState& s = S();
+    if (!s.heldOver.empty()) {
+        s.heldOver.push_back({PointerPhase::Down, position});
+        return;
+    }
     s.position = position;
     if (!s.held) s.down = true;
     s.held = true;
@@ -112,12 +142,23 @@ void Input::PointerDown(Vec2 position) {
 
 void Input::PointerMove(Vec2 position) {
     InputState& s = S();
+    if (!s.heldOver.empty()) {
+        s.heldOver.push_back({PointerPhase::Move, position});
+        return;
+    }
     s.position = position;
     s.samples.push_back({PointerPhase::Move, position});
 }
 
 void Input::PointerUp() {
     InputState& s = S();
+    // A release in the frame of its press (a quick mouse click) waits for the next frame, so
+    // that everything sees the press alone first, as with a slower click: a button that finishes
+    // a screen on its click must not also leave a fresh press for the screen behind it.
+    if (!s.heldOver.empty() || (s.held && s.down)) {
+        s.heldOver.push_back({PointerPhase::Up, s.position});
+        return;
+    }
     if (!s.held) return;
     s.held = false;
     s.up = true;

@@ -70,6 +70,7 @@ enum class Key : uint16_t {
     F10,
     F11,
     F12,
+    Shift,  ///< either shift key
     Count
 };
 
@@ -105,15 +106,19 @@ public:
     // --- Overlays (the in-app web view) ---
     /// A layer drawn over everything takes this frame's input: until the next BeginFrame,
     /// pointerSamples() returns `leftForUi` (what the overlay did not take, for the UI), and the
-    /// game's queries (buttons, keys, wheel) report nothing pressed, held or released.
-    static void ClaimForOverlay(std::vector<PointerSample> leftForUi);
+    /// game's queries (buttons, wheel, and keys unless `keysStay`) report nothing pressed, held
+    /// or released. A page viewer leaves the keys, so that Escape still closes it.
+    static void ClaimForOverlay(std::vector<PointerSample> leftForUi, bool keysStay = false);
     static bool claimedByOverlay();
     /// A gamepad's left stick, each axis -1..1 with +y pushed away from the player; (0, 0)
     /// with no pad. Held state, fed by the window backend.
     static Vec2 gamepadLeftStick();
 
     // --- Feeding (host, input scripts, tests) ---
-    static void BeginFrame();  ///< clears the per-frame edges; held state stays
+    /// Clears the per-frame edges (held state stays), then applies what the last frame held
+    /// over: a release fed in the same frame as its press counts in the next frame, with every
+    /// pointer change fed after it, so a click within one frame behaves as one over two.
+    static void BeginFrame();
     static void PointerDown(Vec2 position);
     static void PointerMove(Vec2 position);
     static void PointerUp();

@@ -41,12 +41,14 @@ public:
     void SetInstallerName(std::string name) { m_installerName = std::move(name); }
     /// The system language as a BCP 47 tag ("ja-JP"); "en-US" until set.
     void SetLanguageTag(std::string tag) { m_languageTag = std::move(tag); }
+    void SetTouchIsPrimary(bool touch) { m_touch = touch; }
 
     std::string InstallerName() const override { return m_installerName; }
     std::chrono::system_clock::time_point NowUtc() const override;
     int32_t ZoneOffsetMinutesAt(std::chrono::system_clock::time_point instant) const override;
     Culture GetCulture() const override { return m_culture; }
     std::string SystemLanguage() const override;
+    bool TouchIsPrimary() const override { return m_touch; }
 
 protected:
     bool OpenAllowedUrl(const std::string& url) override;
@@ -59,6 +61,7 @@ private:
     Culture m_culture;            ///< English (United States) until set
     std::string m_installerName;  ///< empty until set
     std::string m_languageTag = "en-US";  ///< of the system language, not of the culture
+    bool m_touch = true;          ///< a phone until set
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 namespace {
@@ -35,6 +36,9 @@ Key MapKey(SDL_Keycode k) {
             return Key::Up;
         case SDLK_DOWN:
             return Key::Down;
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+            return Key::Shift;
         default:
             return Key::None;
     }
@@ -63,6 +67,7 @@ void SdlInputPump::Detach() {
     m_context = nullptr;
     m_windowW = m_windowH = 0;
     m_quit = m_minimized = m_mouseHeld = m_fingerHeld = false;
+    m_focused = true;
     m_finger = 0;
     m_padStarted = false;
     m_pad = nullptr;
@@ -84,8 +89,15 @@ void SdlInputPump::WindowEvent(const SDL_WindowEvent& e, Outcome& out) {
             break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseAll();  // focus went elsewhere
+            if (m_focused) Log::Line("window: paused while another window has focus");
+            m_focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (!m_focused) Log::Line("window: focus is back; the game goes on");
+            m_focused = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
+            if (!m_minimized) Log::Line("window: paused while minimised");
             m_minimized = true;
             break;
         case SDL_WINDOWEVENT_RESTORED:
@@ -141,6 +153,11 @@ SdlInputPump::Outcome SdlInputPump::Pump() {
     auto finger = [&](const SDL_TouchFingerEvent& f) {
         return ToInput(f.x * m_windowW, f.y * m_windowH);
     };
+    // The bars beside or above the picture show nothing to press.
+    auto onPicture = [](Vec2 p) {
+        const Vec2 size = Input::screenSize();
+        return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
+    };
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -150,13 +167,16 @@ SdlInputPump::Outcome SdlInputPump::Pump() {
             case SDL_WINDOWEVENT:
                 WindowEvent(e.window, out);
                 break;
-            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONDOWN: {
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
                     m_fingerHeld)
                     break;
+                const Vec2 p = ToInput(float(e.button.x), float(e.button.y));
+                if (!onPicture(p)) break;
                 m_mouseHeld = true;
-                Input::PointerDown(ToInput(float(e.button.x), float(e.button.y)));
+                Input::PointerDown(p);
                 break;
+            }
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || m_fingerHeld) break;
                 Input::PointerMove(ToInput(float(e.motion.x), float(e.motion.y)));
@@ -169,12 +189,15 @@ SdlInputPump::Outcome SdlInputPump::Pump() {
                 Input::PointerMove(ToInput(float(e.button.x), float(e.button.y)));
                 Input::PointerUp();
                 break;
-            case SDL_FINGERDOWN:
+            case SDL_FINGERDOWN: {
                 if (m_fingerHeld || m_mouseHeld) break;  // only the first touch steers
+                const Vec2 p = finger(e.tfinger);
+                if (!onPicture(p)) break;
                 m_fingerHeld = true;
                 m_finger = e.tfinger.fingerId;
-                Input::PointerDown(finger(e.tfinger));
+                Input::PointerDown(p);
                 break;
+            }
             case SDL_FINGERMOTION:
                 if (!m_fingerHeld || e.tfinger.fingerId != m_finger) break;
                 Input::PointerMove(finger(e.tfinger));
@@ -190,12 +213,19 @@ SdlInputPump::Outcome SdlInputPump::Pump() {
                 Input::Wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY
                                                                          : e.wheel.preciseY);
                 break;
-            case SDL_KEYDOWN:
-                if (e.key.repeat) break;
-                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyDown(k);
+            case SDL_KEYDOWN: {
+                const Key k = MapKey(e.key.keysym.sym);
+                if (k == Key::F11 || (k == Key::Return && (e.key.keysym.mod & KMOD_ALT))) {
+                    // The window's own keys: the game must not also see a Return.
+                    if (!e.key.repeat) out.toggleFullscreen = !out.toggleFullscreen;
+                    break;
+                }
+                if (!e.key.repeat && k != Key::None) Input::KeyDown(k);
                 break;
+            }
             case SDL_KEYUP:
-                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None) Input::KeyUp(k);
+                if (const Key k = MapKey(e.key.keysym.sym); k != Key::None && k != Key::F11)
+                    Input::KeyUp(k);
                 break;
             default:
                 PadEvent(e);

@@ -3,7 +3,9 @@
 // engine::Input: the mouse and the first touch as the primary pointer, the wheel, keys (the
 // phone's back button as Escape) and the first gamepad's left stick. When the window loses focus
 // nothing stays held that the game would never see released. The window that owns the pump says
-// where a window point lands in input coordinates (the render target behind its letterbox).
+// where a window point lands in input coordinates (the render target behind its letterbox); a
+// press that lands outside them (on a bar) is dropped. F11 and Alt+Enter are the window's own
+// (a fullscreen switch) and do not reach the game.
 #include <SDL.h>
 
 #include "engine/core/Math.h"
@@ -19,6 +21,7 @@ public:
     struct Outcome {
         bool quit = false;     ///< the user asked to quit (now or before)
         bool resized = false;  ///< the window's size changed
+        bool toggleFullscreen = false;  ///< F11 or Alt+Enter went down
     };
 
     SdlInputPump() = default;
@@ -35,6 +38,10 @@ public:
     /// Feeds this frame's events to engine::Input (the caller runs Input::BeginFrame first).
     Outcome Pump();
     bool minimized() const { return m_minimized; }
+    /// Whether the window has the keyboard focus. It starts true and follows the window's focus
+    /// events only: an X server without a window manager gives focus to nobody, and a game that
+    /// waited for it would never start.
+    bool focused() const { return m_focused; }
 
 private:
     Vec2 ToInput(float x, float y) const { return m_toInput(m_context, {x, y}); }
@@ -48,6 +55,7 @@ private:
     int m_windowW = 0, m_windowH = 0;
     bool m_quit = false;
     bool m_minimized = false;
+    bool m_focused = true;
     bool m_mouseHeld = false;
     bool m_fingerHeld = false;
     SDL_FingerID m_finger = 0;

@@ -8,6 +8,7 @@
 //   build      InstallerName
 //   clock      NowUtc, ZoneOffsetMinutesAt, LocalNow
 //   culture    GetCulture, SystemLanguage
+//   pointing   TouchIsPrimary
 //
 // Main thread only.
 #include <chrono>
@@ -69,6 +70,12 @@ public:
     /// platform cannot tell; see SystemLanguage.h). Separate from the culture: a user may read
     /// English and write dates the German way. By default, the culture's language.
     virtual std::string SystemLanguage() const;
+
+    // --- Pointing ----------------------------------------------------------------------------
+
+    /// True where the player points with a finger (phones, tablets), false with a mouse and a
+    /// keyboard (desktops): what on-screen wording such as "tap" or "click" should follow.
+    virtual bool TouchIsPrimary() const = 0;
 
     // --- The process-wide services -----------------------------------------------------------
 

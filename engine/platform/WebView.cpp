@@ -137,7 +137,7 @@ void HeadlessWebView::ClaimInput() {
         }
         if (!taken) leftForUi.push_back(sample);
     }
-    Input::ClaimForOverlay(std::move(leftForUi));
+    Input::ClaimForOverlay(std::move(leftForUi), /*keysStay=*/true);
 }
 
 void HeadlessWebView::DeliverAllPending() {

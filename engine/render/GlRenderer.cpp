@@ -444,6 +444,27 @@ void GlRenderer::PresentTo(int drawableWidth, int drawableHeight, int x, int y, 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+void GlRenderer::DrawPauseSign(int x, int y, int w, int h) {
+    if (w <= 0 || h <= 0) return;
+    // Scissored clears draw solid rectangles without touching any program or buffer state.
+    const auto fill = [](int rx, int ry, int rw, int rh, float r, float g, float b) {
+        glScissor(rx, ry, std::max(rw, 1), std::max(rh, 1));
+        glClearColor(r, g, b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    };
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glEnable(GL_SCISSOR_TEST);
+    const int plate = std::max(w / 6, 12);
+    const int px = x + (w - plate) / 2, py = y + (h - plate) / 2;
+    fill(px, py, plate, plate, 0.08f, 0.09f, 0.12f);
+    const int bar = std::max(plate / 5, 2), barHeight = plate * 3 / 5;
+    const int by = py + (plate - barHeight) / 2;
+    fill(px + plate / 2 - bar - bar / 2, by, bar, barHeight, 1.0f, 1.0f, 1.0f);
+    fill(px + plate / 2 + bar / 2, by, bar, barHeight, 1.0f, 1.0f, 1.0f);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 bool GlRenderer::ReadPixels(RgbaImage& out) {
     State& s = *m;
     if (!s.resolveFbo) {

@@ -39,6 +39,9 @@ public:
     /// Draws the resolved frame into the window's framebuffer at `x, y, w, h` (GL window
     /// pixels, origin bottom-left) after clearing the rest of it to black.
     void PresentTo(int drawableWidth, int drawableHeight, int x, int y, int w, int h);
+    /// Draws the pause sign (two bars on a dark plate, the same in every language) at the
+    /// centre of the picture at `x, y, w, h` in the window's framebuffer, after PresentTo.
+    void DrawPauseSign(int x, int y, int w, int h);
     /// The last rendered frame at the target size.
     bool ReadPixels(RgbaImage& out);
 

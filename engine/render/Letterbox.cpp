@@ -13,6 +13,25 @@ PixelRect FitLetterbox(int sw, int sh, int dw, int dh) {
     return {(dw - w) / 2, (dh - h) / 2, w, h};
 }
 
+PixelSize FitPortrait(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const long long w = width, h = height;
+    if (w * kPortraitAspectHeight >= h * kPortraitAspectWidth) {
+        // Wider than 9:16: full height, the width rounded up (it still fits).
+        const long long fitted =
+            (h * kPortraitAspectWidth + kPortraitAspectHeight - 1) / kPortraitAspectHeight;
+        return {static_cast<int>(std::clamp<long long>(fitted, 1, w)), height};
+    }
+    // Taller: full width, the height rounded down.
+    const long long fitted = w * kPortraitAspectHeight / kPortraitAspectWidth;
+    return {width, static_cast<int>(std::clamp<long long>(fitted, 1, h))};
+}
+
+bool OnPicture(Vec2 p, Vec2 size) {
+    return p.x >= 0.0f && p.y >= 0.0f && p.x <= size.x && p.y <= size.y;
+}
+
 Vec2 WindowToRenderPoint(Vec2 p, Vec2 windowSize, Vec2 drawableSize, Vec2 renderSize) {
     if (windowSize.x <= 0 || windowSize.y <= 0) return {0.0f, 0.0f};
     // Window units to drawable pixels (they differ on high-DPI screens), flipped to bottom-up.

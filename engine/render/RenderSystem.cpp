@@ -56,7 +56,7 @@ void ViewPlan::Clear() {
     visibleRenderers = culledRenderers = visibleParticles = 0;
 }
 
-RenderSystem::RenderSystem() = default;
+RenderSystem::RenderSystem() : m_scratch(std::make_unique<Scratch>()) {}
 RenderSystem::~RenderSystem() = default;
 
 uint64_t RenderSystem::Add(Camera& c) {
@@ -126,16 +126,15 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
     out.light = lightParams();
     const Frustum frustum = Frustum::FromViewProjection(out.viewProjection);
 
-    constexpr size_t kMeshKinds = static_cast<size_t>(PrimitiveMesh::Count);
-    std::array<std::vector<MeshInstance>, kMeshKinds> buckets;
-    std::vector<std::pair<uint16_t, std::vector<MeshInstance>>> sectorBuckets;
-    struct Pending {
-        float depth;
-        const MeshRenderer* renderer;  ///< or nullptr for particles
-        const ParticleSystem* particles;
-        MeshInstance instance;
-    };
-    std::vector<Pending> translucent;
+    // The scratch lists keep their storage from view to view.
+    Scratch& scratch = *m_scratch;
+    auto& buckets = scratch.buckets;
+    for (auto& b : buckets) b.clear();
+    auto& sectorBuckets = scratch.sectorBuckets;
+    for (auto& [variant, list] : sectorBuckets) list.clear();
+    using Pending = Scratch::Pending;
+    auto& translucent = scratch.translucent;
+    translucent.clear();
 
     for (const MeshRenderer* r : m_renderers) {
         if (!camera.DrawsLayer(r->gameObject().layer())) continue;
@@ -187,7 +186,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
             {glm::dot(box.center() - out.eye, out.forward), nullptr, p, MeshInstance{}});
     }
 
-    for (size_t m = 0; m < kMeshKinds; ++m) {
+    for (size_t m = 0; m < buckets.size(); ++m) {
         if (buckets[m].empty()) continue;
         out.opaque.push_back({static_cast<PrimitiveMesh>(m), 0,
                               static_cast<uint32_t>(out.instances.size()),
@@ -195,6 +194,7 @@ void RenderSystem::PlanView(const Camera& camera, float aspect, ViewPlan& out) c
         out.instances.insert(out.instances.end(), buckets[m].begin(), buckets[m].end());
     }
     for (const auto& [variant, list] : sectorBuckets) {
+        if (list.empty()) continue;  // a shape seen in an earlier view only
         out.opaque.push_back({PrimitiveMesh::Sector, variant,
                               static_cast<uint32_t>(out.instances.size()),
                               static_cast<uint32_t>(list.size())});
@@ -248,12 +248,20 @@ void RenderSystem::Render() {
     RenderStats stats;
     DriverAllocationScope driverScope;  // the 3-D pass and the overlays call into the GL driver
     gl->BeginFrame();
-    std::vector<Camera*> order = m_cameras;
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::vector<Camera*>& order = m_cameraOrder;
+    order.assign(m_cameras.begin(), m_cameras.end());
+    // Stable by hand: std::stable_sort takes a buffer each call, and there are a few cameras.
+    for (size_t i = 1; i < order.size(); ++i)
+        for (size_t j = i; j > 0 && order[j]->depth() < order[j - 1]->depth(); --j)
+            std::swap(order[j], order[j - 1]);
     if (order.empty()) gl->ClearTarget({0.0f, 0.0f, 0.0f, 1.0f});
-    // A pass may add or remove passes; the change counts from the next frame.
-    const std::vector<Overlay> overlays = m_overlays;
+    // A pass may add or remove passes; the change counts from the next frame. The passes are
+    // copied only when they changed.
+    if (m_overlaysChanged) {
+        m_overlaySnapshot = m_overlays;
+        m_overlaysChanged = false;
+    }
+    const std::vector<Overlay>& overlays = m_overlaySnapshot;
     for (Camera* c : order) {
         PlanView(*c, aspect, m_plan);
         stats.drawCalls += gl->DrawView(m_plan, m_debugLines);
@@ -290,11 +298,13 @@ int RenderSystem::AddOverlayPass(int order, OverlayPass pass, bool afterEachCame
     auto at = std::upper_bound(m_overlays.begin(), m_overlays.end(), order,
                                [](int value, const Overlay& e) { return value < e.order; });
     m_overlays.insert(at, std::move(o));
+    m_overlaysChanged = true;
     return id;
 }
 
 void RenderSystem::RemoveOverlayPass(int id) {
-    std::erase_if(m_overlays, [id](const Overlay& o) { return o.id == id; });
+    if (std::erase_if(m_overlays, [id](const Overlay& o) { return o.id == id; }) > 0)
+        m_overlaysChanged = true;
 }
 
 }  // namespace engine

@@ -4,8 +4,10 @@
 // particle systems after LateUpdate, and in the render hook draws every camera in depth order
 // followed by the overlay passes. Without a GL context (plain headless runs) the render hook
 // draws nothing; particles and cameras still work.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Subsystem.h"
@@ -95,12 +97,29 @@ private:
     };
     void CollectWorldLines();
 
+    /// PlanView's working lists, kept between views so that planning allocates nothing.
+    struct Scratch {
+        struct Pending {
+            float depth;
+            const MeshRenderer* renderer;  ///< or nullptr for particles
+            const ParticleSystem* particles;
+            MeshInstance instance;
+        };
+        std::array<std::vector<MeshInstance>, static_cast<size_t>(PrimitiveMesh::Count)> buckets;
+        std::vector<std::pair<uint16_t, std::vector<MeshInstance>>> sectorBuckets;
+        std::vector<Pending> translucent;
+    };
+
     std::vector<Camera*> m_cameras;
     std::vector<MeshRenderer*> m_renderers;
     std::vector<Light*> m_lights;
     std::vector<ParticleSystem*> m_particles;
     std::vector<ParticleSystem*> m_particleSnapshot;
     std::vector<Overlay> m_overlays;
+    std::vector<Overlay> m_overlaySnapshot;  ///< what this frame's passes run
+    bool m_overlaysChanged = false;
+    std::vector<Camera*> m_cameraOrder;  ///< this frame's cameras by depth
+    std::unique_ptr<Scratch> m_scratch;  ///< PlanView is const; its lists are not state
     std::vector<DebugLine> m_debugLines;
     uint64_t m_nextSerial = 0;
     int m_nextOverlayId = 0;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
@@ -35,7 +36,8 @@ struct SdlWindow::State {
     int windowW = 0, windowH = 0, drawableW = 0, drawableH = 0;
     bool requestsDirty = true;
     int appliedW = -1, appliedH = -1, appliedSamples = -1;  ///< the requests last applied
-    Uint64 lastPresent = 0;
+    bool fullscreen = false;
+    WindowPlacement windowed;  ///< the placement to return to from fullscreen
     SdlInputPump input;
 
     /// A window point as a render-target pixel: input lands where the picture is drawn.
@@ -87,6 +89,9 @@ int SdlWindow::samples() const {
 bool SdlWindow::vsync() const {
     return m->vsync;
 }
+int SdlWindow::refreshRate() const {
+    return m->refreshRate;
+}
 
 bool SdlWindow::Create(int width, int height, bool headless) {
     Close();
@@ -135,6 +140,7 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         s.window = SDL_CreateWindow("Tiptoe Tycoon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     width, height, flags);
         if (!s.window) return false;
+        if (!headless) SDL_SetWindowMinimumSize(s.window, kMinimumWindowWidth, kMinimumWindowHeight);
         s.context = SDL_GL_CreateContext(s.window);
         if (s.context) return true;
         SDL_DestroyWindow(s.window);
@@ -153,7 +159,9 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         }
     }
     SDL_GL_MakeCurrent(s.window, s.context);
-    s.vsync = !headless && SDL_GL_SetSwapInterval(1) == 0;
+    // Adaptive vsync where the driver has it (a late frame is shown at once instead of waiting
+    // a whole refresh), else plain vsync; headless frames never wait.
+    s.vsync = !headless && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (headless) SDL_GL_SetSwapInterval(0);
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(s.window, &mode) == 0) s.refreshRate = mode.refresh_rate;
@@ -167,9 +175,8 @@ bool SdlWindow::Create(int width, int height, bool headless) {
     }
     g_activeWindow = this;
     s.input.Attach(s.window, !headless, &State::WindowToRender, &s);
-    SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
-    SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
-    Display::SetScreenSize(s.drawableW, s.drawableH);
+    UpdateSizes();
+    s.windowed = placement();
     Display::SetListener(
         [state = m.get()](const DisplayRequests&) { state->requestsDirty = true; });
     s.requestsDirty = true;
@@ -179,7 +186,6 @@ bool SdlWindow::Create(int width, int height, bool headless) {
         Close();
         return false;
     }
-    s.lastPresent = SDL_GetPerformanceCounter();
     return true;
 }
 
@@ -203,14 +209,86 @@ bool SdlWindow::PumpEvents() {
     State& s = *m;
     if (!s.window) return false;
     const SdlInputPump::Outcome outcome = s.input.Pump();
-    if (outcome.resized) {
-        SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
-        SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
-        Display::SetScreenSize(s.drawableW, s.drawableH);
-        Input::SetScreenSize({float(renderWidth()), float(renderHeight())});
-        s.requestsDirty = true;  // an unrequested resolution follows the window
-    }
+    if (outcome.toggleFullscreen) SetFullscreen(!s.fullscreen);
+    if (outcome.resized) UpdateSizes();
     return !outcome.quit;
+}
+
+void SdlWindow::UpdateSizes() {
+    State& s = *m;
+    SDL_GetWindowSize(s.window, &s.windowW, &s.windowH);
+    SDL_GL_GetDrawableSize(s.window, &s.drawableW, &s.drawableH);
+    // The game's screen is the portrait picture inside the window, not the window.
+    const PixelSize screen = FitPortrait(s.drawableW, s.drawableH);
+    Display::SetScreenSize(screen.width, screen.height);
+    if (renderWidth() > 0) Input::SetScreenSize({float(renderWidth()), float(renderHeight())});
+    s.requestsDirty = true;  // an unrequested resolution follows the window
+}
+
+WindowPlacement SdlWindow::placement() const {
+    const State& s = *m;
+    if (!s.window) return {};
+    if (s.fullscreen) return {s.windowed.x, s.windowed.y, s.windowed.width, s.windowed.height, true};
+    WindowPlacement p;
+    SDL_GetWindowPosition(s.window, &p.x, &p.y);
+    SDL_GetWindowSize(s.window, &p.width, &p.height);
+    return p;
+}
+
+void SdlWindow::Restore(const WindowPlacement& wanted) {
+    State& s = *m;
+    if (!s.window || s.headless) return;
+    std::vector<DisplayArea> displays;
+    for (int i = 0, n = SDL_GetNumVideoDisplays(); i < n; ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+    }
+    const WindowPlacement p = FitToDisplays(wanted, displays);
+    SDL_SetWindowSize(s.window, p.width, p.height);
+    SDL_SetWindowPosition(s.window, p.x, p.y);
+    s.windowed = {p.x, p.y, p.width, p.height, false};
+    if (p.fullscreen) SetFullscreen(true);
+    UpdateSizes();
+}
+
+bool SdlWindow::fullscreen() const {
+    return m->fullscreen;
+}
+
+void SdlWindow::SetFullscreen(bool on) {
+    State& s = *m;
+    if (!s.window || s.headless || on == s.fullscreen) return;
+    if (on) s.windowed = placement();
+    if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Line("window: fullscreen cannot be switched ", on ? "on" : "off", " (", SDL_GetError(),
+                  ")");
+        return;
+    }
+    s.fullscreen = on;
+    if (!on) {
+        SDL_SetWindowSize(s.window, s.windowed.width, s.windowed.height);
+        SDL_SetWindowPosition(s.window, s.windowed.x, s.windowed.y);
+    }
+    UpdateSizes();
+}
+
+bool SdlWindow::paused() const {
+    const State& s = *m;
+    return s.window && !s.headless && (s.input.minimized() || !s.input.focused());
+}
+
+void SdlWindow::PresentPaused() {
+    State& s = *m;
+    if (!s.renderer || s.headless) return;
+    if (!s.input.minimized()) {
+        DriverAllocationScope driverScope;
+        SDL_GL_MakeCurrent(s.window, s.context);
+        const PixelRect r = FitLetterbox(renderWidth(), renderHeight(), s.drawableW, s.drawableH);
+        s.renderer->PresentTo(s.drawableW, s.drawableH, r.x, r.y, r.width, r.height);
+        s.renderer->DrawPauseSign(r.x, r.y, r.width, r.height);
+        SDL_GL_SwapWindow(s.window);
+    }
+    SDL_WaitEventTimeout(nullptr, 50);  // leaves the event for PumpEvents
 }
 
 void SdlWindow::BeginFrame() {
@@ -228,7 +306,8 @@ void SdlWindow::BeginFrame() {
     s.appliedW = req.resolutionWidth;
     s.appliedH = req.resolutionHeight;
     s.appliedSamples = req.antiAliasing;
-    int w = s.drawableW, h = s.drawableH;
+    const PixelSize portrait = FitPortrait(s.drawableW, s.drawableH);
+    int w = portrait.width, h = portrait.height;
     if (req.resolutionWidth > 0 && req.resolutionHeight > 0) {
         w = req.resolutionWidth;
         h = req.resolutionHeight;
@@ -268,29 +347,10 @@ void SdlWindow::Present() {
     if (!s.window || s.headless) return;  // headless frames run as fast as they can
     if (s.input.minimized()) {
         SDL_Delay(16);  // swaps may not block while minimised; do not spin
-    } else {
-        DriverAllocationScope driverScope;
-        SDL_GL_SwapWindow(s.window);
-    }
-    const int target = Display::requests().targetFrameRate;
-    const bool vsyncCaps =
-        s.vsync && s.refreshRate > 0 && (target <= 0 || s.refreshRate <= target + 1);
-    const Uint64 freq = SDL_GetPerformanceFrequency();
-    if (target > 0 && !vsyncCaps) {
-        const Uint64 period = freq / static_cast<Uint64>(target);
-        const Uint64 due = s.lastPresent + period;
-        Uint64 now = SDL_GetPerformanceCounter();
-        if (now < due) {
-            const Uint32 ms = static_cast<Uint32>((due - now) * 1000 / freq);
-            if (ms > 1) SDL_Delay(ms - 1);  // SDL_Delay may oversleep by a millisecond
-            while ((now = SDL_GetPerformanceCounter()) < due) {
-            }
-        }
-        // After a stall, start counting afresh rather than rushing frames to catch up.
-        s.lastPresent = (now - due < period) ? due : now;
         return;
     }
-    s.lastPresent = SDL_GetPerformanceCounter();
+    DriverAllocationScope driverScope;
+    SDL_GL_SwapWindow(s.window);
 }
 
 bool SdlWindow::ReadPixels(RgbaImage& out) {

@@ -165,6 +165,12 @@ static void GrowPool(std::vector<std::unique_ptr<T[]>>& chunks, std::vector<uint
 
 void TweenService::GrowSlots(int slots) {
     GrowPool(m_slotChunks, m_freeSlots, slots, kChunk);
+    const size_t capacity = static_cast<size_t>(slotCapacity());
+    m_live.reserve(capacity);
+    m_destroyList.reserve(capacity);
+    // The step walks its list: a pool grown by a callback inside the step leaves it be, and the
+    // next step's copy grows it.
+    if (!m_inPass) m_stepList.reserve(capacity);
 }
 
 void TweenService::GrowEntries(int entries) {
@@ -186,6 +192,7 @@ uint32_t TweenService::AcquireSlot(TweenKind kind) {
     s.ease = kind == TweenKind::Sequence ? Ease::Linear : kDefaultEase;
     s.bornPass = m_inPass ? m_pass : 0;
     ++m_alive;
+    m_live.insert(std::lower_bound(m_live.begin(), m_live.end(), i), i);
     return i;
 }
 
@@ -599,8 +606,8 @@ void TweenService::OnSceneUnloaded() {
 
 void TweenService::OnDestroyCalled() {
     if (m_alive == 0) return;
-    const uint32_t n = static_cast<uint32_t>(slotCapacity());
-    for (uint32_t i = 0; i < n; ++i) {
+    m_destroyList.assign(m_live.begin(), m_live.end());
+    for (const uint32_t i : m_destroyList) {
         const Slot& s = S(i);
         if (s.state == SlotState::Active && s.parent == kNone && !TargetsAlive(i)) Discard(i);
     }
@@ -611,9 +618,10 @@ void TweenService::OnDestroyCalled() {
 void TweenService::AfterRoutines(const TimeState& time) {
     ++m_pass;
     m_inPass = true;
-    // Slots of chunks added during the step are not visited; reused slots carry bornPass.
-    const uint32_t n = static_cast<uint32_t>(slotCapacity());
-    for (uint32_t i = 0; i < n; ++i) {
+    // Only slots in use as the step began are visited, in slot order; a slot reused during the
+    // step carries bornPass.
+    m_stepList.assign(m_live.begin(), m_live.end());
+    for (const uint32_t i : m_stepList) {
         Slot& s = S(i);
         if (s.state != SlotState::Active || s.parent != kNone || s.bornPass == m_pass) continue;
         if (!TargetsAlive(i)) {
@@ -1045,6 +1053,9 @@ void TweenService::ReleaseTree(uint32_t i) {
     s.generation = generation;  // stale handles keep failing the generation test
     m_freeSlots.push_back(i);
     --m_alive;
+    if (const auto it = std::lower_bound(m_live.begin(), m_live.end(), i);
+        it != m_live.end() && *it == i)
+        m_live.erase(it);
 }
 
 }  // namespace engine

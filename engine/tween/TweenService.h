@@ -195,6 +195,12 @@ private:
     std::vector<std::unique_ptr<Entry[]>> m_entryChunks;
     std::vector<uint32_t> m_freeSlots;    ///< stack; the top is handed out next
     std::vector<uint32_t> m_freeEntries;  ///< stack
+    /// Slots in use (tweens, sequences and their children), in slot order: the step visits
+    /// these instead of every slot of the pool. Reserved with the pool, so it never allocates
+    /// while the pool does not grow.
+    std::vector<uint32_t> m_live;
+    std::vector<uint32_t> m_stepList;     ///< m_live as the step began (callbacks change m_live)
+    std::vector<uint32_t> m_destroyList;  ///< m_live as OnDestroyCalled began
     int m_alive = 0;
     uint32_t m_pass = 0;       ///< number of tween steps begun
     bool m_inPass = false;     ///< inside AfterRoutines

@@ -18,6 +18,29 @@ void CanvasGroup::SetAlpha(float alpha) {
     m_alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
 }
 
+CanvasGroup::~CanvasGroup() {
+    Count(false);
+}
+
+void CanvasGroup::SetInteractable(bool value) {
+    m_interactable = value;
+    Count(isActiveAndEnabled() && !value);
+}
+
+void CanvasGroup::OnEnable() {
+    Count(!m_interactable);
+}
+
+void CanvasGroup::OnDisable() {
+    Count(false);
+}
+
+void CanvasGroup::Count(bool blocking) {
+    if (blocking == m_counted) return;
+    s_blocking += blocking ? 1 : -1;
+    m_counted = blocking;
+}
+
 bool CanvasGroup::AllowsInteraction(const GameObject& object) {
     std::vector<CanvasGroup*> groups;
     for (const Transform* t = &object.transform(); t; t = t->parent()) {

@@ -18,18 +18,32 @@ public:
     void SetAlpha(float alpha);
     /// False: buttons, toggles, sliders, scroll views and drop-downs below ignore input.
     bool interactable() const { return m_interactable; }
-    void SetInteractable(bool value) { m_interactable = value; }
+    void SetInteractable(bool value);
     /// False: graphics below are invisible to raycasts (taps go through to what lies behind).
     bool blocksRaycasts() const { return m_blocksRaycasts; }
     void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
 
     /// Whether every enabled group on `object` and its ancestors allows interaction.
     static bool AllowsInteraction(const GameObject& object);
+    /// Active, enabled groups in the process that do not allow interaction. While there are
+    /// none, a control whose object is active needs no walk up its parents to know it may be
+    /// used (every group above it is then active).
+    static int blockingGroups() { return s_blocking; }
+
+    ~CanvasGroup() override;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
 
 private:
+    void Count(bool blocking);
+
     float m_alpha = 1.0f;
     bool m_interactable = true;
     bool m_blocksRaycasts = true;
+    bool m_counted = false;  ///< counted in s_blocking
+    static inline int s_blocking = 0;
 };
 
 }  // namespace engine

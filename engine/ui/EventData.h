@@ -43,6 +43,7 @@ struct PointerEventData {
     /// screen-to-rect conversions.
     Camera* pressEventCamera = nullptr;
     Camera* enterEventCamera = nullptr;  ///< the camera of the current hit
+    float scrollDelta = 0.0f;  ///< wheel notches of a scroll event, positive away from the user
     bool used = false;  ///< set by a handler that consumed the event (informational)
 };
 

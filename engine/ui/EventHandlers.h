@@ -49,6 +49,12 @@ struct IEndDragHandler {
     virtual ~IEndDragHandler() = default;
     virtual void OnEndDrag(PointerEventData& e) = 0;
 };
+/// The mouse wheel turned over the object (or a child without a handler of its own);
+/// `e.scrollDelta` holds the notches, positive away from the user.
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
+};
 /// A key went down while the object was selected (the last object pressed that takes keys).
 struct IKeyDownHandler {
     virtual ~IKeyDownHandler() = default;

@@ -58,6 +58,8 @@ void EventSystem::BeginFrame() {
                 break;
         }
     }
+    if (const float wheel = Input::wheelDelta(); wheel != 0.0f)
+        ProcessScroll(Input::mousePosition(), wheel);
     if (m_selected) {
         for (size_t k = 1; k < static_cast<size_t>(Key::Count); ++k)
             if (Input::GetKeyDown(static_cast<Key>(k))) ProcessKeyDown(static_cast<Key>(k));
@@ -201,6 +203,16 @@ void EventSystem::ProcessPointerUp(Vec2 screen) {
     e.pointerPress = nullptr;
     e.rawPointerPress = nullptr;
     e.pointerDrag = nullptr;
+}
+
+void EventSystem::ProcessScroll(Vec2 screen, float notches) {
+    PointerEventData e;
+    e.position = screen;
+    e.scrollDelta = notches;
+    e.pointerCurrentRaycast = FrontMost(screen);
+    e.enterEventCamera = e.pointerCurrentRaycast.camera;
+    if (GameObject* target = GetEventHandler<IScrollHandler>(e.pointerCurrentRaycast.gameObject.get()))
+        Execute(target, e, &IScrollHandler::OnScroll);
 }
 
 void EventSystem::ProcessKeyDown(Key key) {

@@ -14,6 +14,7 @@
 //            loses its click. Then OnDrag for this and every later move.
 //   release  OnPointerUp to the press receiver; OnPointerClick if the click handler under the
 //            pointer now is the press receiver; OnEndDrag if a drag was on.
+//   wheel    OnScroll to the first scroll handler up from the front-most hit under the pointer.
 //
 // The same steps are public (ProcessPointerDown/Move/Up) for hosts and tests, and the raycast and
 // the sends are public for synthetic presses (a key that presses a button).
@@ -57,6 +58,9 @@ public:
     void ProcessPointerMove(Vec2 screen);
     void ProcessPointerUp(Vec2 screen);
     bool pointerHeld() const { return m_held; }
+    /// The wheel turned `notches` with the pointer at `screen`: OnScroll to the first scroll
+    /// handler up from the front-most hit.
+    void ProcessScroll(Vec2 screen, float notches);
     /// The record of the current (or last) press.
     const PointerEventData& pointer() const { return m_pointer; }
 

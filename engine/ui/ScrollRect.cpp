@@ -56,6 +56,7 @@ void ScrollRect::Reflect(Reflector& r) {
     r.Field("elasticity", m_elasticity);
     r.Field("inertia", m_inertia);
     r.Field("decelerationRate", m_decelerationRate);
+    r.Field("scrollSensitivity", m_scrollSensitivity);
     r.Field("velocity", m_velocity, FieldUse::Runtime);
     r.Field("dragging", m_dragging, FieldUse::Runtime);
     if (r.reading()) {
@@ -249,6 +250,24 @@ void ScrollRect::OnDrag(PointerEventData& e) {
 
 void ScrollRect::OnEndDrag(PointerEventData&) {
     m_dragging = false;
+}
+
+void ScrollRect::SetScrollSensitivity(float units) {
+    m_scrollSensitivity = std::isfinite(units) ? std::max(units, 0.0f) : 0.0f;
+}
+
+void ScrollRect::OnScroll(PointerEventData& e) {
+    if (!isActiveAndEnabled() || !m_content || m_dragging || m_scrollSensitivity <= 0.0f) return;
+    Rect c, v;
+    if (!GetBounds(c, v)) return;
+    // Away from the user shows what lies above: the content moves down.
+    Vec2 delta(m_horizontal && !m_vertical ? e.scrollDelta * m_scrollSensitivity : 0.0f,
+               m_vertical ? -e.scrollDelta * m_scrollSensitivity : 0.0f);
+    if (m_movementType != MovementType::Unrestricted) delta += OffsetToBounds(c, v, delta);
+    m_velocity = Vec2(0.0f);
+    MoveContent(delta);
+    NotifyIfMoved();
+    e.used = true;
 }
 
 void ScrollRect::LateUpdate() {

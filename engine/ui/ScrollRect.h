@@ -40,7 +40,8 @@ class ScrollRect : public Behaviour,
                    public IInitializePotentialDragHandler,
                    public IBeginDragHandler,
                    public IDragHandler,
-                   public IEndDragHandler {
+                   public IEndDragHandler,
+                   public IScrollHandler {
     ENGINE_COMPONENT(ScrollRect)
 public:
     void Reflect(Reflector& r) override;
@@ -62,6 +63,10 @@ public:
     void SetInertia(bool value) { m_inertia = value; }
     float decelerationRate() const { return m_decelerationRate; }
     void SetDecelerationRate(float rate);  ///< 0..1
+
+    /// Layout units the content moves per wheel notch; 0 leaves the wheel to another handler.
+    float scrollSensitivity() const { return m_scrollSensitivity; }
+    void SetScrollSensitivity(float units);
 
     Vec2 velocity() const { return m_velocity; }
     void SetVelocity(Vec2 v) { m_velocity = v; }
@@ -87,6 +92,8 @@ public:
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
+    /// Moves the content by whole notches, within its bounds (the wheel never stretches it).
+    void OnScroll(PointerEventData& e) override;
 
 protected:
     void OnEnable() override;
@@ -113,6 +120,7 @@ private:
     float m_elasticity = 0.1f;
     bool m_inertia = true;
     float m_decelerationRate = 0.135f;
+    float m_scrollSensitivity = 60.0f;
 
     Vec2 m_velocity{0.0f};
     bool m_dragging = false;

@@ -43,7 +43,10 @@ void Selectable::SetInteractable(bool value) {
 }
 
 bool Selectable::IsInteractable() const {
-    return m_interactable && CanvasGroup::AllowsInteraction(gameObject());
+    if (!m_interactable) return false;
+    // Refreshed every frame for the tint: skip the walk up the parents when no group can say no.
+    if (gameObject().activeInHierarchy() && CanvasGroup::blockingGroups() == 0) return true;
+    return CanvasGroup::AllowsInteraction(gameObject());
 }
 
 void Selectable::SetTransition(Transition t) {

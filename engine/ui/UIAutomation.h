@@ -4,7 +4,8 @@
 //
 // The host calls TapObjectByName between frames, after Input::BeginFrame() and before
 // Runtime::RunFrame(): it checks the object now and feeds a press and a release at its centre
-// into Input, which the event system replays in that frame's input phase (raycast included).
+// into Input; the event system replays the press in that frame's input phase (raycast
+// included) and the release in the next frame's, as Input holds a same-frame release over.
 // A host that spreads a tap over two frames takes the point from TapPointForObject and feeds
 // the press and the release itself.
 #include <string>

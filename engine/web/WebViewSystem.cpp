@@ -103,7 +103,7 @@ void WebViewSystem::BeginFrame() {
             }
         }
     }
-    Input::ClaimForOverlay(std::move(leftForUi));
+    Input::ClaimForOverlay(std::move(leftForUi), /*keysStay=*/true);
 }
 
 void WebViewSystem::DrawOverlay(int width, int height) {

@@ -5,7 +5,8 @@
 //                 system): each view applies what its fetcher finished and reports loads; then,
 //                 while any view is visible, pointer changes go to the views first (the top-most
 //                 view under a press takes it) and only the rest reach the UI; the game's own
-//                 input queries see nothing at all for the frame (Input::ClaimForOverlay).
+//                 pointer and wheel queries see nothing for the frame, while keys stay the
+//                 game's, so Escape closes the viewer (Input::ClaimForOverlay).
 //   overlay pass  after the UI's (order 200): visible views are drawn over every canvas, later
 //                 shown ones over earlier ones.
 //

@@ -4,6 +4,7 @@
 
 #include "app/WorkMainGame.h"
 #include "engine/core/Input.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/player/DesktopSteering.h"
@@ -102,7 +103,8 @@ void MainGameCharacterController::Update() {
     if (m_pressed) return;
     MainGamePlayer* player = WorkMainGame::s_player.get();
     if (!player) return;
-    const engine::Vec2 direction = desktop_steering::Direction();
+    const engine::Vec2 direction =
+        desktop_steering::Direction(m_keyRamp, engine::Time::deltaTime());
     if (direction.x != 0.0f || direction.y != 0.0f) {
         player->speed = direction;
         m_desktopSteering = true;

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
 #include "engine/ui/EventHandlers.h"
+#include "game/player/DesktopSteering.h"
 
 namespace engine {
 class Image;
@@ -61,4 +62,5 @@ private:
     engine::Vec3 m_oldPosition{0.0f};      ///< pointer at the previous press or drag
     bool m_pressed = false;         ///< runtime: a finger is down on the joystick
     bool m_desktopSteering = false;  ///< runtime: the keys or a stick moved the character last
+    desktop_steering::KeyRamp m_keyRamp;  ///< runtime: how far held keys deflect now
 };

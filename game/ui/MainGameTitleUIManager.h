@@ -1,6 +1,8 @@
 #pragma once
 // MainGameTitleUIManager: the title screen. Its full-screen TitleButton has no handler: the tap
-// that leaves the title is read by the main game sequence as a press anywhere on the screen.
+// (or Return or Space) that leaves the title is read by the main game sequence as a press
+// anywhere on the screen. The prompt speaks of tapping where the player has a finger, of
+// clicking and Space where a mouse and keyboard.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
@@ -18,6 +20,11 @@ public:
     void CloseTitle();  ///< hides the screen
 
     void Reflect(engine::Reflector& r) override;
+
+    /// The prompt's wording where a mouse and keyboard are the player's (the template's is the
+    /// touch wording).
+    static constexpr const char* kDesktopPrompt = "CLICK OR PRESS SPACE";
+    static constexpr float kDesktopPromptScale = 0.82f;
 
 private:
     engine::Ref<engine::Button> m_titleButton;  ///< authored; covers the screen

@@ -75,11 +75,14 @@ protected:
     /// Whole frames for `seconds` of real time.
     void RunFor(float seconds) { Run(static_cast<int>(seconds / kStep + 0.5f)); }
 
-    /// A press and release anywhere, in one frame.
+    /// A press and release anywhere, fed in one frame as a quick mouse click is: the press
+    /// counts in that frame, the release in the next, and both frames run.
     void Tap(engine::Vec2 at = {360.0f, 640.0f}) {
         engine::Input::BeginFrame();
         engine::Input::PointerDown(at);
         engine::Input::PointerUp();
+        rt.RunFrame(kStep);
+        engine::Input::BeginFrame();
         rt.RunFrame(kStep);
         engine::Input::BeginFrame();
     }
@@ -88,6 +91,8 @@ protected:
         engine::Input::BeginFrame();
         std::string error;
         ASSERT_TRUE(engine::TapObjectByName(name, error)) << error;
+        rt.RunFrame(kStep);
+        engine::Input::BeginFrame();  // the release counts in the frame after the press
         rt.RunFrame(kStep);
         engine::Input::BeginFrame();
     }

@@ -5,6 +5,7 @@
 #include "app/MainGameFixture.h"
 #include "common/regulation/RegulationUIManager.h"
 #include "common/settings/UserInitialSettingsManager.h"
+#include "engine/platform/HeadlessSystemServices.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/camera/MainGameCameraManager.h"
@@ -183,4 +184,44 @@ TEST(MainGameUIHeaderLabel, ShowsStageNumberPlusOneHeldAtTheLargestValue) {
                  {2147483646, "Stage 2147483647"},
                  {2147483647, "Stage 2147483647"}};
     for (const auto& c : cases) EXPECT_EQ(MainGameUIHeader::StageLabel(c.stageNo), c.label);
+}
+
+// Return and Space are the title's press too. A Return that confirms the first-run flow (its
+// press and release in one frame, as a script's `key`) ends the flow only: the next press starts.
+TEST_F(MainGameSequenceTest, ReturnOrSpaceStartsPlayButNotTheReturnThatConfirmsTheFlow) {
+    const auto press = [this](engine::Key key) {
+        engine::Input::BeginFrame();
+        engine::Input::KeyDown(key);
+        engine::Input::KeyUp(key);
+        Run(1);
+        engine::Input::BeginFrame();
+    };
+    SetAgreed(false);
+    LoadMainGame();
+    RunFor(0.8f);
+    press(engine::Key::Space);
+    ASSERT_EQ(sequence()->state(), State::Agreement);
+    for (const char* name : {"CountryOtherButton", "CountryNextButton", "TermsAgreeButton"})
+        TapName(name);
+    press(engine::Key::Return);
+    EXPECT_EQ(Find(kUI)->GetComponentInChildren<UserInitialSettingsManager>(), nullptr);
+    EXPECT_EQ(sequence()->state(), State::Title);
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Non);
+    press(engine::Key::Return);
+    EXPECT_EQ(update()->state(), MainGameUpdateManager::State::Play);
+}
+
+// The prompt follows how the device is pointed at, asked of the platform.
+TEST_F(MainGameSequenceTest, TheTitlePromptSpeaksOfTapsOnTouchDevicesAndOfClicksElsewhere) {
+    for (const bool touch : {true, false}) {
+        auto services = std::make_unique<engine::HeadlessSystemServices>();
+        services->SetTouchIsPrimary(touch);
+        engine::SystemServices::SetCurrent(std::move(services));
+        LoadMainGame();
+        for (const char* part : {"/Title/TapToStart/Label", "/Title/TapToStart/Shadow"})
+            EXPECT_EQ(Get<engine::Text>(kUI + part)->text(),
+                      touch ? "TAP TO START" : "CLICK OR PRESS SPACE")
+                << part;
+    }
+    engine::SystemServices::SetCurrent(nullptr);
 }

@@ -24,14 +24,7 @@ std::string CMakeCommand() {
 }
 
 e2e::RunResult Shell(const std::string& command) {
-    e2e::RunResult r;
-    FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return r;
-    char buf[4096];
-    for (size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) r.output.append(buf, n);
-    const int raw = ::pclose(pipe);
-    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return r;
+    return e2e::RunShell(command);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-inline RunResult RunTiptoe(const std::string& args, const std::string& env = "") {
-    const std::string cmd = env + (env.empty() ? "" : " ") + std::string(TIPTOE_BINARY_DIR) +
-                            "/app/tiptoe " + args + " 2>&1";
+/// Runs a shell command line, its standard error joined to its output.
+inline RunResult RunShell(const std::string& command) {
+    const std::string cmd = command + " 2>&1";
     RunResult r;
     FILE* pipe = ::popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -34,6 +34,11 @@ inline RunResult RunTiptoe(const std::string& args, const std::string& env = "")
     const int raw = ::pclose(pipe);
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return r;
+}
+
+inline RunResult RunTiptoe(const std::string& args, const std::string& env = "") {
+    return RunShell(env + (env.empty() ? "" : " ") + std::string(TIPTOE_BINARY_DIR) +
+                    "/app/tiptoe " + args);
 }
 
 }  // namespace e2e

@@ -1,11 +1,16 @@
-// The desktop family of the host: a plain frame loop and the desktop's services.
+// The desktop family of the host: frames paced to the display, and the desktop's services.
+#include <optional>
+
 #include "app/host/Family.h"
 #include "app/host/HostLoop.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/SdlMixerAudio.h"
 #include "engine/backends/desktop/DesktopSystemServices.h"
 #include "engine/backends/desktop/DesktopVibrator.h"
+#include "engine/platform/Display.h"
+#include "engine/platform/FramePacer.h"
 #include "engine/platform/SqliteKeyValueStore.h"
+#include "engine/render/SdlWindow.h"
 
 namespace tiptoe {
 
@@ -22,8 +27,15 @@ void InstallPlayingBackends() {
 }
 
 int DriveFrames(std::unique_ptr<HostLoop> loop) {
-    while (loop->Step()) {
+    // A window's frames are paced from the first one, the splash's included: by the display's
+    // vsync where it has one, else by sleeping to each frame's deadline.
+    std::optional<engine::FramePacer> pacer;
+    if (const engine::SdlWindow* shown = loop->shownWindow()) {
+        pacer.emplace();
+        pacer->SetDisplay(shown->vsync(), shown->refreshRate());
     }
+    while (loop->Step())
+        if (pacer) pacer->FrameDone(engine::Display::requests().targetFrameRate);
     return loop->Finish();
 }
 

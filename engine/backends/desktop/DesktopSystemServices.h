@@ -22,6 +22,8 @@ public:
     void SetClipboard(std::string text) override;
     std::string GetClipboard() const override;
     std::string InstallerName() const override { return m_installerName; }
+    /// A desktop is played with a mouse and a keyboard, touch screen or not.
+    bool TouchIsPrimary() const override { return false; }
     std::chrono::system_clock::time_point NowUtc() const override;
     /// Re-reads TZ on every call, so a zone change of the running process is seen.
     int32_t ZoneOffsetMinutesAt(std::chrono::system_clock::time_point instant) const override;

@@ -128,3 +128,35 @@ TEST_F(RegulationMenuTest, TheSoundSwitchMutesAtOnceAndWritesItsKey) {
     EXPECT_FALSE(engine::Audio::Muted());
     EXPECT_EQ(StoredInt("IsSound"), 1);
 }
+
+// Escape closes the licences and the page viewer over the menu; Return presses a page's default
+// button (back, or close on the top page).
+TEST_F(RegulationMenuTest, KeysCloseWhatCoversThePageAndPressItsDefaultButton) {
+    const auto press = [this](engine::Key key) {
+        engine::Input::BeginFrame();
+        engine::Input::KeyDown(key);
+        engine::Input::KeyUp(key);
+        Run(1);
+        engine::Input::BeginFrame();
+        Run(1);
+    };
+    const auto shown = [this](const std::string& path) {
+        engine::Transform* t = menuRoot.get() ? menuRoot->transform().Find(path) : nullptr;
+        return t && t->gameObject().activeInHierarchy();
+    };
+    OpenMenu(1);
+    TapName("LicenseButton");
+    ASSERT_TRUE(shown("Pages/Decree/LicensePage"));
+    press(engine::Key::Escape);
+    EXPECT_FALSE(shown("Pages/Decree/LicensePage"));
+    EXPECT_TRUE(shown("Pages/Decree"));
+    TapName("PrivacyPolicyButton");
+    ASSERT_TRUE(shown("WebViewPage"));
+    press(engine::Key::Escape);
+    EXPECT_FALSE(shown("WebViewPage"));
+    EXPECT_TRUE(shown("Pages/Decree"));
+    press(engine::Key::Return);
+    EXPECT_TRUE(shown("Pages/Top"));
+    press(engine::Key::Return);
+    EXPECT_EQ(finished, 1);
+}

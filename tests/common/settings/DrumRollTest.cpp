@@ -161,5 +161,43 @@ TEST_F(DrumRollTest, SingleRowListRestsAtTheTopInsteadOfDividingByZero) {
     EXPECT_EQ(view.verticalNormalizedPosition(), 1.0f);
 }
 
+// The wheel over a drum turns it one row a notch; arrow keys turn the drum pressed last; each
+// turn settles and stores like a flick, and the ends hold.
+TEST_F(DrumRollTest, TheWheelAndTheArrowKeysTurnADrumOneRowAtATime) {
+    ShowBirthDayPage();
+    auto* month = DrumAt<UserInitialSettingsStateDrumRollMonth>(std::string(kBirth) + "MonthDrum");
+    ASSERT_NE(month, nullptr);
+    engine::Vec2 centre;
+    std::string error;
+    ASSERT_TRUE(engine::TapPointForObject("MonthDrum", centre, error)) << error;
+    const auto wheel = [&](float notches) {
+        engine::Input::BeginFrame();
+        engine::Input::PointerMove(centre);
+        engine::Input::Wheel(notches);
+        Run(1);
+    };
+    wheel(-1.0f);  // towards the user: the next row
+    EXPECT_EQ(month->num(), 1);
+    EXPECT_EQ(CommonSettingsSaveData::s_birthdayMonth, 2);
+    wheel(-3.0f);
+    EXPECT_EQ(CommonSettingsSaveData::s_birthdayMonth, 5);
+    wheel(20.0f);
+    EXPECT_EQ(CommonSettingsSaveData::s_birthdayMonth, 1) << "held at the first row";
+
+    TapName("MonthDrum");
+    const auto key = [&](engine::Key k) {
+        engine::Input::BeginFrame();
+        engine::Input::KeyDown(k);
+        engine::Input::KeyUp(k);
+        Run(1);
+    };
+    key(engine::Key::Down);
+    key(engine::Key::Down);
+    EXPECT_EQ(CommonSettingsSaveData::s_birthdayMonth, 3);
+    key(engine::Key::Up);
+    EXPECT_EQ(CommonSettingsSaveData::s_birthdayMonth, 2);
+    EXPECT_NEAR(Position(*month), 1.0f - 1.0f / month->max(), 1e-4f) << "resting on the row";
+}
+
 }  // namespace
 }  // namespace firstrun

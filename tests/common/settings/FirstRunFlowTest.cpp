@@ -152,3 +152,47 @@ TEST(FirstRunAge, BirthdaysOfCommonYearsAndDatesBeyondTheirMonth) {
 
 }  // namespace
 }  // namespace firstrun
+
+namespace firstrun {
+namespace {
+
+class FirstRunKeysTest : public FirstRunFixture {
+protected:
+    /// A key pressed and released within one frame, as an input script's `key` does.
+    void Press(engine::Key key) {
+        engine::Input::BeginFrame();
+        engine::Input::KeyDown(key);
+        engine::Input::KeyUp(key);
+        Run(1);
+        engine::Input::BeginFrame();
+        Run(1);
+    }
+    bool Shown(const std::string& path) {
+        engine::GameObject* o = Find(path);
+        return o && o->activeInHierarchy();
+    }
+};
+
+}  // namespace
+
+// Return and Space press each page's default button; Escape closes what lies over a page.
+TEST_F(FirstRunKeysTest, KeysWalkTheFlowAndEscapeClosesWhatCoversAPage) {
+    Open();
+    TapName("CountryOtherButton");
+    Press(engine::Key::Space);
+    ASSERT_TRUE(Shown("Pages/AgreeTermsPage"));
+    TapName("TermsOpenButton");
+    Press(engine::Key::Escape);
+    EXPECT_TRUE(Shown("Pages/AgreeTermsPage"));
+    TapName("AndroidAdvButton");
+    ASSERT_TRUE(Shown("WebViewPage"));
+    Press(engine::Key::Escape);
+    EXPECT_FALSE(Shown("WebViewPage")) << "the page viewer closes on Escape";
+    Press(engine::Key::Return);
+    ASSERT_TRUE(Shown("Pages/PrivacyPage_Other"));
+    EXPECT_EQ(finished, 0);
+    Press(engine::Key::Return);
+    EXPECT_EQ(finished, 1);
+}
+
+}  // namespace firstrun

@@ -111,6 +111,7 @@ protected:
         std::string error;
         const bool ok = TapObjectByName(name, error);
         Frame();
+        Frame();  // the release counts in the frame after the press
         lastTapError = error;
         return ok;
     }

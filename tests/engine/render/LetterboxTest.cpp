@@ -33,3 +33,34 @@ TEST(LetterboxTest, WindowPointsBecomeBottomUpRenderPixels) {
     EXPECT_EQ(WindowToRenderPoint({175, 800}, square, square, render), Vec2(0, 0));
     EXPECT_LT(WindowToRenderPoint({100, 400}, square, square, render).x, 0.0f);
 }
+
+TEST(LetterboxTest, TheScreenIsTheLargestPortraitAreaNeverNarrowerThanNineBySixteen) {
+    struct Case {
+        int w, h;
+        PixelSize expected;
+    };
+    const Case cases[] = {
+        {450, 800, {450, 800}},    // exactly 9:16
+        {1000, 600, {338, 600}},   // landscape: full height, the width rounded up
+        {800, 800, {450, 800}},    // square
+        {450, 1000, {450, 800}},   // tall: full width
+        {271, 481, {271, 481}},    // 270.56 wide at 481 high: rounded up, never narrower
+        {1920, 1080, {608, 1080}},  // a fullscreen monitor
+        {0, 0, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        const PixelSize s = FitPortrait(c.w, c.h);
+        EXPECT_EQ(s, c.expected) << c.w << "x" << c.h;
+        EXPECT_GE(s.width * 16, s.height * 9) << "never narrower than 9:16";
+    }
+}
+
+TEST(LetterboxTest, OnlyPointsOnThePictureArePressable) {
+    const Vec2 render{338, 600};
+    // A 1000 × 600 window: the picture spans 331..669; the bars lie either side.
+    const Vec2 win{1000, 600};
+    EXPECT_TRUE(OnPicture(WindowToRenderPoint({500, 300}, win, win, render), render));
+    EXPECT_TRUE(OnPicture(WindowToRenderPoint({332, 10}, win, win, render), render));
+    EXPECT_FALSE(OnPicture(WindowToRenderPoint({100, 300}, win, win, render), render));
+    EXPECT_FALSE(OnPicture(WindowToRenderPoint({900, 300}, win, win, render), render));
+}

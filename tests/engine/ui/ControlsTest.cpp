@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UITestUtil.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -83,6 +85,41 @@ TEST_F(ControlsTest, NotInteractableButtonBlocksButDoesNotClickAndShowsItsTint) 
     Frame();
     EXPECT_EQ(overClicks, 1);
     EXPECT_EQ(over.targetGraphic()->tint(), over.colors().normalColor);
+}
+
+TEST_F(ControlsTest, AGroupAboveTakesTheInteractionAwayOnlyWhileItIsEnabled) {
+    Button& button = MakeButton("Button", {0, 0});
+    RectTransform& panel = MakeRect(canvas().transform(), "Panel", {0, 0}, {720, 1280});
+    button.transform().SetParent(&panel.transform(), false);
+    int clicks = 0;
+    button.onClick().AddListener([&] { ++clicks; });
+    CanvasGroup& group = panel.gameObject().AddComponent<CanvasGroup>();
+    group.SetInteractable(false);
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool clicks;
+    } steps[] = {
+        {"blocking", [] {}, false},
+        {"group disabled", [&] { group.SetEnabled(false); }, true},
+        {"group enabled again", [&] { group.SetEnabled(true); }, false},
+        {"panel hidden and shown",
+         [&] {
+             panel.gameObject().SetActive(false);
+             panel.gameObject().SetActive(true);
+         },
+         false},
+        {"group allows", [&] { group.SetInteractable(true); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const int before = clicks;
+        TapFrame({360, 640});
+        EXPECT_EQ(clicks > before, step.clicks) << step.what;
+        EXPECT_EQ(button.targetGraphic()->tint(),
+                  step.clicks ? button.colors().normalColor : button.colors().disabledColor)
+            << step.what;
+    }
 }
 
 TEST_F(ControlsTest, SelectedButtonClicksOnReturn) {

@@ -96,7 +96,7 @@ TEST_F(EventSystemTest, ClickOnlyWhenDownAndUpHitTheSameObject) {
     es.ProcessPointerUp({140, 650});
     EXPECT_EQ(Calls(), (Names{"A.Click"}));
 
-    // Through the frame: both samples of one frame are replayed in order.
+    // Through the frames: a press and release fed in one frame arrive in two, in order.
     Calls().clear();
     TapFrame({560, 640});
     EXPECT_EQ(Calls(), (Names{"B.Click"}));

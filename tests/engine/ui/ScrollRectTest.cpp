@@ -144,3 +144,22 @@ TEST_F(ScrollRectTest, PressOnAMovingListStopsIt) {
     Frame();
     EXPECT_EQ(scroll->velocity().y, 0.0f);
 }
+
+// The wheel over the view moves the content a notch at a time, never past its ends; a notch
+// away from the user shows what lies above.
+TEST_F(ScrollRectTest, TheWheelScrollsByNotchesWithinTheContent) {
+    const auto wheel = [this](float notches, Vec2 at = {360, 640}) {
+        Input::BeginFrame();
+        Input::PointerMove(at);
+        Input::Wheel(notches);
+        Frame();
+        return content->anchoredPosition().y;
+    };
+    EXPECT_FLOAT_EQ(wheel(-2.0f), 2.0f * scroll->scrollSensitivity());
+    EXPECT_FLOAT_EQ(wheel(1.0f), scroll->scrollSensitivity());
+    EXPECT_FLOAT_EQ(wheel(5.0f), 0.0f) << "held at the top";
+    EXPECT_FLOAT_EQ(wheel(-100.0f), 700.0f) << "held at the bottom";
+    EXPECT_FLOAT_EQ(wheel(1.0f, {20, 20}), 700.0f) << "the wheel elsewhere leaves it";
+    scroll->SetScrollSensitivity(0.0f);
+    EXPECT_FLOAT_EQ(wheel(1.0f), 700.0f) << "a view that leaves the wheel to another handler";
+}

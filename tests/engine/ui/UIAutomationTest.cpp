@@ -24,6 +24,7 @@ protected:
         Input::BeginFrame();
         const bool ok = TapObjectByName(name, error);
         Frame();
+        Frame();  // the release counts in the frame after the press
         return ok;
     }
     Button* button = nullptr;

@@ -100,11 +100,13 @@ protected:
         rt.RunFrame(1.0f / 60.0f);
         Input::BeginFrame();
     }
-    /// One frame whose input is a press and release at `p`.
+    /// A press and release at `p` fed in one frame, as a quick mouse click is; the release
+    /// counts in the next frame, and both frames run.
     void TapFrame(Vec2 p) {
         Input::BeginFrame();
         Input::PointerDown(p);
         Input::PointerUp();
+        Frame();
         Frame();
     }
     UISystem& ui() { return rt.Get<UISystem>(); }

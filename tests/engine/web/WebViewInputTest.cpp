@@ -37,15 +37,16 @@ struct WebViewInputTest : ::testing::Test {
     }
 };
 
+// The keys stay the game's, so that Escape still closes the page's viewer.
 TEST_F(WebViewInputTest, PressesInsideGoToThePageAndTheGameSeesNothing) {
     Frame([] {
         Input::PointerDown({360.0f, 640.0f});
-        Input::KeyDown(Key::Space);
+        Input::KeyDown(Key::Escape);
     });
     EXPECT_TRUE(Input::pointerSamples().empty()) << "the UI behind gets nothing";
     EXPECT_FALSE(Input::GetMouseButtonDown());
     EXPECT_FALSE(Input::GetMouseButton());
-    EXPECT_FALSE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKeyDown(Key::Escape));
 
     // A press in the margin reaches the UI (a close button there), still not the game.
     Frame([] {

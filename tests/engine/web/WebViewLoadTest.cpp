@@ -106,6 +106,8 @@ struct WebViewLoadTest : ::testing::Test {
         Input::PointerDown(at);
         Input::PointerUp();
         runtime.RunFrame(1.0f / 60.0f);
+        Input::BeginFrame();  // the release counts in the frame after its press
+        runtime.RunFrame(1.0f / 60.0f);
     }
 };
 

@@ -117,20 +117,42 @@ TEST_F(JoystickTest, DragsWithoutAPlayerMoveNothingAndLaterDragsResume) {
     EXPECT_NEAR(player.speed.y, 0.9f, 1e-4f);
 }
 
+// A held key ramps up to full deflection over about 0.2 s; Shift holds it to a creep.
 TEST_F(JoystickTest, DesktopKeysSteerWhileNoFingerIsDownAndStopWhenLetGo) {
     MainGamePlayer& player = SpawnPlayer();
     player.StartPlay();
     SetUpJoystick();
     Frame([] { Input::KeyDown(engine::Key::W); });
+    EXPECT_GT(player.speed.y, 0.0f);
+    EXPECT_LT(player.speed.y, 0.2f) << "not full speed at once";
+    for (int i = 0; i < 12; ++i) Frame([] {});  // 0.2 s
     EXPECT_EQ(player.speed, Vec2(0, 1));
     Frame([] { Input::KeyDown(engine::Key::Right); });
     EXPECT_NEAR(player.speed.x, std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(player.speed.y, std::sqrt(0.5f), 1e-4f);
+    Frame([] { Input::KeyDown(engine::Key::Shift); });
+    for (int i = 0; i < 12; ++i) Frame([] {});
+    EXPECT_NEAR(glm::length(player.speed), desktop_steering::kSlowWalk, 1e-4f);
+    Frame([] { Input::KeyUp(engine::Key::Shift); });
     Frame([] {
         Input::KeyUp(engine::Key::W);
         Input::KeyUp(engine::Key::Right);
     });
     EXPECT_EQ(player.speed, Vec2(0, 0));
+}
+
+TEST(DesktopSteering, HeldKeysRampToFullOrToACreepAndLettingGoStopsAtOnce) {
+    using namespace desktop_steering;
+    KeyRamp ramp;
+    const Vec2 up{0, 1}, rest{0, 0};
+    EXPECT_NEAR(Step(ramp, up, false, rest, 0.05f).y, 0.25f, 1e-5f);
+    EXPECT_NEAR(Step(ramp, up, false, rest, 0.1f).y, 0.75f, 1e-5f);
+    EXPECT_NEAR(Step(ramp, up, false, rest, 0.1f).y, 1.0f, 1e-5f) << "held at full";
+    EXPECT_NEAR(Step(ramp, up, true, rest, 0.1f).y, 0.5f, 1e-5f) << "Shift slows down smoothly";
+    EXPECT_NEAR(Step(ramp, up, true, rest, 0.1f).y, kSlowWalk, 1e-5f);
+    EXPECT_EQ(Step(ramp, rest, true, rest, 0.1f), rest);
+    EXPECT_NEAR(Step(ramp, up, false, rest, 0.02f).y, 0.1f, 1e-5f) << "a new press starts again";
+    EXPECT_NEAR(Step(ramp, rest, false, {0.6f, 0}, 0.02f).x, 0.6f, 1e-5f) << "the stick as it is";
 }
 
 TEST(DesktopSteering, KeysWinOverTheStickAndTheStickHasADeadZone) {
