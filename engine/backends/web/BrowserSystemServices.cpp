@@ -30,6 +30,9 @@ EM_JS(char*, tiptoe_language, (), {
     const tag = (navigator.languages && navigator.languages[0]) || navigator.language || 'en';
     return stringToNewUTF8(tag);
 });
+EM_JS(int, tiptoe_touch_is_primary, (), {
+    return window.matchMedia && window.matchMedia('(pointer: coarse)').matches ? 1 : 0;
+});
 // clang-format on
 
 }  // namespace
@@ -63,6 +66,10 @@ Culture BrowserSystemServices::GetCulture() const {
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     }
     return culture;
+}
+
+bool BrowserSystemServices::TouchIsPrimary() const {
+    return tiptoe_touch_is_primary() != 0;
 }
 
 bool BrowserSystemServices::OpenAllowedUrl(const std::string& url) {

@@ -19,6 +19,8 @@ public:
     /// CLDR's conventions for navigator.language; a language the build carries no data for
     /// keeps its code with Culture's default patterns.
     Culture GetCulture() const override;
+    /// A coarse primary pointer (a finger): phones and tablets say so, desktop browsers do not.
+    bool TouchIsPrimary() const override;
 
 protected:
     bool OpenAllowedUrl(const std::string& url) override;
