@@ -84,6 +84,7 @@ class Page:
         self.next_id += 1
         mine = self.next_id
         self.ws.send(json.dumps({"id": mine, "method": method, "params": params}))
+        self.ws.sock.settimeout(timeout)
         end = time.monotonic() + timeout
         while time.monotonic() < end:
             message = json.loads(self.ws.receive())
