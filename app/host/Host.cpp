@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "app/host/CommandLine.h"
+#include "app/host/Family.h"
 #include "app/host/ForgetData.h"
 #include "app/host/InputScript.h"
 #include "app/host/PlatformFile.h"
@@ -30,9 +31,6 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/SdlMixerAudio.h"
-#include "engine/backends/desktop/DesktopSystemServices.h"
-#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -93,7 +91,7 @@ void OpenSaveStore(const std::filesystem::path& dataDir) {
     if (outcome == engine::InstanceLock::Outcome::Unavailable)
         engine::Log::Line("tiptoe: cannot lock the data directory '", dataDir.string(), "' (", why,
                           "); a second instance would not be noticed");
-    engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(file));
+    engine::KeyValueStore::SetCurrent(OpenStoreFile(file));
 }
 
 /// What the command line asks for, read and checked before anything starts.
@@ -196,11 +194,7 @@ std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r
     // offscreen driver.
     auto window = std::make_unique<engine::SdlWindow>();
     const bool wantsWindow = !o.headless || !o.screenshots.empty();
-    if (!o.headless) {
-        engine::SystemServices::SetCurrent(std::make_unique<engine::DesktopSystemServices>());
-        engine::Vibrator::SetCurrent(std::make_unique<engine::DesktopVibrator>());
-        engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudio>());
-    }
+    if (!o.headless) InstallPlayingBackends();
     if (r.platform) ApplyPlatformSettings(*r.platform);
     engine::PlatformRecord::Clear();  // snapshots list what this run's platform did
     engine::Display::SetScreenSize(720, 1280);
@@ -240,6 +234,7 @@ std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
+    PrepareFamily();
     auto request = ParseRequest(args);
     if (auto* exit = std::get_if<EarlyExit>(&request)) return exit->status;
     auto loop = InstallBackends(std::move(std::get<HostRequest>(request)));
