@@ -213,6 +213,23 @@ TEST(HtmlPage, TheCleanCopyKeepsWhatThePageSays) {
     EXPECT_EQ(reading.depth, 3);
 }
 
+// A parse abandoned part-way (its memory cap or its deadline reached inside the parser) gives
+// back everything the parser had taken: the sanitised build checks for leaks at exit.
+TEST(HtmlPage, AnAbandonedParseKeepsNothing) {
+    // Unclosed and misnested elements, stray end tags, attributes and text: the parser grows
+    // vectors, buffers and its open-element stack all the way through.
+    const std::string html = Repeat("<table><b a=1 b=2><td>x</i><p>y &amp z</tr>", 400);
+    HtmlLimits tiny;
+    for (std::size_t cap = 0; cap < 64u * 1024u; cap = cap * 2 + 97) {
+        tiny.maxParserBytes = cap;
+        const HtmlReading reading = ReadHtml(html, tiny, std::chrono::seconds(5));
+        EXPECT_EQ(reading.refusal, "needs more memory to read than a page may use") << cap;
+        EXPECT_EQ(reading.markup, "");
+    }
+    const HtmlReading late = ReadHtml(html, {}, std::chrono::nanoseconds(0));
+    EXPECT_EQ(late.refusal, "too slow to read");
+}
+
 TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
     // Nested shrink-to-fit blocks lay their content out twice a level.
     HtmlPage page;
