@@ -230,6 +230,18 @@ TEST(HtmlPage, AnAbandonedParseKeepsNothing) {
     EXPECT_EQ(late.refusal, "too slow to read");
 }
 
+// A page that takes longer than its reading budget to build: refused, and the layout library's
+// own parse of it is given back whole (the sanitised build checks for leaks at exit). That parse
+// holds the parser's tree until it returns, so the budget must never throw out of it.
+TEST(HtmlPage, APagePastItsReadingBudgetKeepsNothing) {
+    HtmlPage page;
+    const auto start = ThreadCpuTime();
+    page.SetContent(Repeat("<p a=1 b=2 c=3><b>x</b>", 150000), "https://example.com/");
+    EXPECT_EQ(page.refusal(), "took longer than its budget to read")
+        << std::chrono::duration<double>(ThreadCpuTime() - start).count() << " s";
+    EXPECT_TRUE(page.empty());
+}
+
 TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
     // Nested shrink-to-fit blocks lay their content out twice a level.
     HtmlPage page;
