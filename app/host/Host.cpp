@@ -2,12 +2,15 @@
 
 #include "app/host/HostLoop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -15,6 +18,7 @@
 
 #include "app/host/CommandLine.h"
 #include "app/host/Family.h"
+#include "app/host/ForgetData.h"
 #include "app/host/InputScript.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
@@ -134,6 +138,8 @@ std::variant<HostRequest, EarlyExit> ParseRequest(const std::vector<std::string>
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return EarlyExit{0};
     }
+    if (o.forget)
+        return EarlyExit{ForgetData(ResolveDataDir(o), std::cin, std::cout, ::isatty(0) != 0)};
     // Installed, the assets are beside the executable; in a build tree, the source tree's.
     if (const auto root =
             engine::LocateAssetRoot(engine::RunningExecutable(args.empty() ? "" : args[0]), error))

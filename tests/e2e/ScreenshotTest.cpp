@@ -5,25 +5,15 @@
 #include <array>
 #include <filesystem>
 
+#include "e2e/Picture.h"
 #include "e2e/RunTiptoe.h"
 
 namespace {
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::array<int, 3>> px;
-    std::array<int, 3> at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
-};
+using e2e::Picture;
 
 Picture Load(const std::filesystem::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &channels, 3);
-    if (!data) return p;
-    for (int i = 0; i < p.w * p.h; ++i)
-        p.px.push_back({data[3 * i], data[3 * i + 1], data[3 * i + 2]});
-    stbi_image_free(data);
-    return p;
+    return e2e::LoadPng(file);
 }
 
 // Share of pixels whose dominant channel is `channel` by a clear margin: a tolerant test that the

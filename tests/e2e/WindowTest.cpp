@@ -2,7 +2,6 @@
 // display, driven partly by its input script and partly by real X input (xdotool), looked at
 // through its frame screenshots, window grabs (xwd) and snapshots.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -16,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/Picture.h"
 #include "e2e/RunTiptoe.h"
 #include "e2e/SaveDb.h"
 #include "e2e/SnapshotQuery.h"
@@ -31,28 +31,8 @@ bool HaveTools() {
     return true;
 }
 
-/// RGB pixels, rows top-down.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::array<int, 3>> px;
-    std::array<int, 3> at(int x, int y) const { return px[static_cast<size_t>(y * w + x)]; }
-    /// The pixel nearest to a point given as fractions of the width and height.
-    std::array<int, 3> atFraction(double fx, double fy) const {
-        return at(std::clamp(static_cast<int>(fx * w), 0, w - 1),
-                  std::clamp(static_cast<int>(fy * h), 0, h - 1));
-    }
-};
-
-Picture LoadPng(const fs::path& file) {
-    Picture p;
-    int channels = 0;
-    unsigned char* data = stbi_load(file.c_str(), &p.w, &p.h, &channels, 3);
-    if (!data) return p;
-    for (int i = 0; i < p.w * p.h; ++i)
-        p.px.push_back({data[3 * i], data[3 * i + 1], data[3 * i + 2]});
-    stbi_image_free(data);
-    return p;
-}
+using e2e::LoadPng;
+using e2e::Picture;
 
 /// A window grab in xwd's format (a big-endian header, then 32-bit pixels as masked).
 Picture LoadXwd(const fs::path& file) {

@@ -90,6 +90,15 @@ protected:
     void Run(int frames) {
         for (int i = 0; i < frames; ++i) rt.RunFrame(kStep);
     }
+    /// A key pressed and released within one frame (as a script's `key`), and the next frame.
+    void PressKey(engine::Key key) {
+        engine::Input::BeginFrame();
+        engine::Input::KeyDown(key);
+        engine::Input::KeyUp(key);
+        Run(1);
+        engine::Input::BeginFrame();
+        Run(1);
+    }
     void TapName(const std::string& name) {
         engine::Input::BeginFrame();
         std::string error;

@@ -158,15 +158,7 @@ namespace {
 
 class FirstRunKeysTest : public FirstRunFixture {
 protected:
-    /// A key pressed and released within one frame, as an input script's `key` does.
-    void Press(engine::Key key) {
-        engine::Input::BeginFrame();
-        engine::Input::KeyDown(key);
-        engine::Input::KeyUp(key);
-        Run(1);
-        engine::Input::BeginFrame();
-        Run(1);
-    }
+    void Press(engine::Key key) { PressKey(key); }
     bool Shown(const std::string& path) {
         engine::GameObject* o = Find(path);
         return o && o->activeInHierarchy();
