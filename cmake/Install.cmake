@@ -90,4 +90,5 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-core, fonts-noto-cjk, fonts-dejavu-
 # it stripped; this needs -g (the package preset builds RelWithDebInfo) and an unstripped
 # install, so CPACK_STRIP_FILES stays off.
 set(CPACK_DEBIAN_DEBUGINFO_PACKAGE ON)
+set(CPACK_POST_BUILD_SCRIPTS "${CMAKE_SOURCE_DIR}/cmake/FixDebugSymbolsPackage.cmake")
 include(CPack)

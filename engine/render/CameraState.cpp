@@ -46,7 +46,8 @@ CameraState Lerp(const CameraState& a, const CameraState& b, float t) {
         s.aimPoint = *a.aimPoint + (*b.aimPoint - *a.aimPoint) * t;
         // Around the aim point rather than straight across: a camera moving from in front of
         // a character to behind it arcs over at its distance instead of grazing its head.
-        s.position = *s.aimPoint + ArcBetween(a.position - *a.aimPoint, b.position - *b.aimPoint, t);
+        s.position =
+            *s.aimPoint + ArcBetween(a.position - *a.aimPoint, b.position - *b.aimPoint, t);
         const Vec3 forward = *s.aimPoint - s.position;
         const Vec3 up = s.rotation * kUp;
         // Passing through the aim point, or looking straight along the blended up: keep the

@@ -174,7 +174,7 @@ TEST_F(HyperlinkTest, OnlyWebAndMailAddressesAreOpened) {
         {"tiptoe://reset-save", false},
     };
     // The screen's notice for links that cannot be opened, built before it is enabled.
-    GameObject& holder = GameObject::Create("Notice", &label->transform().parent()->gameObject().transform());
+    GameObject& holder = GameObject::Create("Notice", label->transform().parent());
     holder.SetActive(false);
     GameObject& message = GameObject::Create("Message", &holder.transform());
     message.SetActive(false);

@@ -139,8 +139,8 @@ TEST_F(CameraBrainTest, ABlendBetweenTwoCamerasWatchingOneTargetKeepsItInView) {
     for (int step = 0; step < 10; ++step) {
         Run(6);  // a tenth of the blend
         const Vec3 toCharacter = glm::normalize(-shown());
-        const float off = glm::degrees(
-            std::acos(std::clamp(glm::dot(mainCamera.transform().forward(), toCharacter), -1.0f, 1.0f)));
+        const float cosine = glm::dot(mainCamera.transform().forward(), toCharacter);
+        const float off = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
         EXPECT_LT(off, 1.0f) << "at " << (step + 1) * 0.1f << " s";
         EXPECT_GT(glm::length(shown()), 4.1f) << "at " << (step + 1) * 0.1f << " s";
     }

@@ -147,8 +147,9 @@ std::string Repeat(std::string_view unit, int times) {
     return out;
 }
 
-// Pages whose real tree is deeper than the limit, however their text reads: refused quickly, on
-// the tree the parser builds, before the layout library builds its own. The parser slows down
+// Pages whose real tree is deeper than the limit, however their text reads: refused quickly (in
+// the thread's own time, as the budgets count it), on the tree the parser builds, before the
+// layout library builds its own. The parser slows down
 // with depth, so the deepest ones are cut off by its deadline before they are done.
 TEST(HtmlPage, NestingIsMeasuredOnTheTreeTheParserBuilds) {
     // The deepest ones end whichever way comes first, depending on the machine's speed.
@@ -170,7 +171,7 @@ TEST(HtmlPage, NestingIsMeasuredOnTheTreeTheParserBuilds) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.html.substr(0, 60));
         HtmlPage page;
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = ThreadCpuTime();
         page.SetContent(row.html, "https://example.com/");
         page.Layout(300, 200, 1.0f);
         if (row.refusal == slow)
@@ -180,7 +181,7 @@ TEST(HtmlPage, NestingIsMeasuredOnTheTreeTheParserBuilds) {
             EXPECT_EQ(page.refusal(), row.refusal);
         EXPECT_TRUE(page.empty());
         EXPECT_EQ(page.Drawing(), nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        EXPECT_LT(ThreadCpuTime() - start, std::chrono::seconds(3));
     }
 }
 
@@ -218,10 +219,10 @@ TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
     page.SetContent(Repeat("<div style=\"float:left\"><table><tr><td>", 8) +
                         Repeat("<div style=\"display:inline-block\">x ", 400),
                     "https://example.com/");
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = ThreadCpuTime();
     page.Layout(300, 200, 1.0f);
     EXPECT_EQ(page.refusal(), "took longer than its budget to lay out");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(ThreadCpuTime() - start, std::chrono::seconds(10));
 }
 
 TEST(HtmlPage, StylesheetsShareASizeCapAndImagesAMemoryCap) {
