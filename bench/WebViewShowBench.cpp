@@ -6,7 +6,8 @@
 // bundle. Counters: worstFrameMs, the slowest frame from Load until the page shows (the budget
 // is 20 ms); shownFrameMs, a frame with the page shown and scrolled a little each frame (what a
 // scroll costs, the budget is 2 ms); stillFrameMs, a frame with it shown and not moving;
-// showMs, Load until it shows.
+// showMs, Load until it shows; peakMB, the process's peak resident memory above what it held
+// before; drawingMB, what the shown page's display list holds.
 //
 // BM_WebViewImagePageMemory: a page of 64 PNG images of 4096 × 4096 pixels (about 70 KB each
 // on the wire). Counter peakMB: the process's peak resident memory while the page loads and
@@ -85,6 +86,14 @@ std::string BigPrivacyPage(std::size_t bytes) {
     return html + "</body></html>";
 }
 
+long StatusKb(const char* field) {
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+    return 0;
+}
+
 // A frame as the game has it: the runtime's step, then the view's drawing.
 double FrameMs(engine::Runtime& runtime, engine::HtmlWebView& view) {
     const auto start = Clock::now();
@@ -110,8 +119,10 @@ void BM_WebViewShowBigPage(benchmark::State& state) {
     engine::Runtime runtime;
     engine::Input::Reset();
     engine::Input::SetScreenSize(kScreen);
-    double worst = 0.0, shown = 0.0, still = 0.0, show = 0.0;
+    double worst = 0.0, shown = 0.0, still = 0.0, show = 0.0, peakMb = 0.0, drawingMb = 0.0;
     for (auto _ : state) {
+        std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
+        const long before = StatusKb("VmRSS:");
         auto view = ShownView();
         const auto start = Clock::now();
         view->Load("bundle://Docs/BigPrivacy.html");
@@ -135,6 +146,8 @@ void BM_WebViewShowBigPage(benchmark::State& state) {
         for (int i = 0; i < kFrames; ++i) resting += FrameMs(runtime, *view);
         shown = scrolling / kFrames;
         still = resting / kFrames;
+        peakMb = std::max(peakMb, (StatusKb("VmHWM:") - before) / 1024.0);
+        drawingMb = view->drawing() ? view->drawing()->bytes() / (1024.0 * 1024.0) : 0.0;
         if (view->showingError()) state.SkipWithError(("the page was refused: " + view->url()).c_str());
     }
     state.counters["bytes"] = static_cast<double>(html.size());
@@ -142,16 +155,10 @@ void BM_WebViewShowBigPage(benchmark::State& state) {
     state.counters["shownFrameMs"] = shown;
     state.counters["stillFrameMs"] = still;
     state.counters["showMs"] = show;
+    state.counters["peakMB"] = peakMb;
+    state.counters["drawingMB"] = drawingMb;
 }
 BENCHMARK(BM_WebViewShowBigPage)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-long StatusKb(const char* field) {
-    std::ifstream in("/proc/self/status");
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
-    return 0;
-}
 
 void BM_WebViewImagePageMemory(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);

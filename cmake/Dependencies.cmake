@@ -47,3 +47,8 @@ endif()
 if(TIPTOE_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
+
+# The desktop family's services; the web build names its own (DependenciesWeb.cmake).
+set(TIPTOE_HTTP_CLIENT CURL::libcurl)
+set(TIPTOE_FONT_SERVICE PkgConfig::FONTCONFIG)
+set(TIPTOE_SHAPING_REFERENCE PkgConfig::RAQM)

@@ -130,6 +130,10 @@ const std::vector<OptionSpec> kOptions = {
          o.stage = static_cast<int32_t>(n);
          return true;
      }},
+    {"--forget", "",
+     "delete the game's files in the data directory after a yes on standard input "
+     "(printf 'y\\n' | tiptoe --forget without a terminal)",
+     false, [](HostOptions& o, const auto&, std::string&) { return o.forget = true; }},
     {"--help", "", "show this text and exit (also -h)", false,
      [](HostOptions& o, const auto&, std::string&) { return o.showHelp = true; }},
     {"--version", "", "show the version and exit", false,

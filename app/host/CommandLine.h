@@ -34,6 +34,7 @@ struct HostOptions {
     bool windowGiven = false;  ///< --window was given: it wins over the remembered placement
     bool autopilot = false;         ///< --autopilot: the game plays the stage by itself
     std::optional<int32_t> stage;  ///< --stage N: start as if N stages were cleared (row N)
+    bool forget = false;  ///< --forget: delete the game's files in the data directory, after a yes
     bool showHelp = false;
     bool showVersion = false;
 };

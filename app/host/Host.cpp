@@ -2,18 +2,23 @@
 
 #include "app/host/HostLoop.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <optional>
 #include <sstream>
 #include <variant>
 
 #include "app/host/CommandLine.h"
+#include "app/host/Family.h"
+#include "app/host/ForgetData.h"
 #include "app/host/InputScript.h"
 #include "app/host/PlatformFile.h"
 #include "app/host/StartChecks.h"
@@ -26,9 +31,6 @@
 #include "engine/assets/AssetStore.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
-#include "engine/audio/SdlMixerAudio.h"
-#include "engine/backends/desktop/DesktopSystemServices.h"
-#include "engine/backends/desktop/DesktopVibrator.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
@@ -89,7 +91,7 @@ void OpenSaveStore(const std::filesystem::path& dataDir) {
     if (outcome == engine::InstanceLock::Outcome::Unavailable)
         engine::Log::Line("tiptoe: cannot lock the data directory '", dataDir.string(), "' (", why,
                           "); a second instance would not be noticed");
-    engine::KeyValueStore::SetCurrent(engine::SqliteKeyValueStore::Open(file));
+    engine::KeyValueStore::SetCurrent(OpenStoreFile(file));
 }
 
 /// What the command line asks for, read and checked before anything starts.
@@ -136,6 +138,8 @@ std::variant<HostRequest, EarlyExit> ParseRequest(const std::vector<std::string>
         std::printf("tiptoe %s\n", TIPTOE_VERSION);
         return EarlyExit{0};
     }
+    if (o.forget)
+        return EarlyExit{ForgetData(ResolveDataDir(o), std::cin, std::cout, ::isatty(0) != 0)};
     // Installed, the assets are beside the executable; in a build tree, the source tree's.
     if (const auto root =
             engine::LocateAssetRoot(engine::RunningExecutable(args.empty() ? "" : args[0]), error))
@@ -190,11 +194,7 @@ std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r
     // offscreen driver.
     auto window = std::make_unique<engine::SdlWindow>();
     const bool wantsWindow = !o.headless || !o.screenshots.empty();
-    if (!o.headless) {
-        engine::SystemServices::SetCurrent(std::make_unique<engine::DesktopSystemServices>());
-        engine::Vibrator::SetCurrent(std::make_unique<engine::DesktopVibrator>());
-        engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudio>());
-    }
+    if (!o.headless) InstallPlayingBackends();
     if (r.platform) ApplyPlatformSettings(*r.platform);
     engine::PlatformRecord::Clear();  // snapshots list what this run's platform did
     engine::Display::SetScreenSize(720, 1280);
@@ -234,6 +234,7 @@ std::variant<std::unique_ptr<HostLoop>, EarlyExit> InstallBackends(HostRequest r
 }  // namespace
 
 int RunHost(const std::vector<std::string>& args) {
+    PrepareFamily();
     auto request = ParseRequest(args);
     if (auto* exit = std::get_if<EarlyExit>(&request)) return exit->status;
     auto loop = InstallBackends(std::move(std::get<HostRequest>(request)));

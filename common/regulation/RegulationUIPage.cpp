@@ -8,6 +8,7 @@
 #include "common/settings/CommonSettingsSaveData.h"
 #include "common/settings/SaveKeys.h"
 #include "common/sound/CommonSound.h"
+#include "common/ui/CommonNotice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflect.h"
@@ -83,8 +84,9 @@ void RegulationUITopPage::SetVibrationToggle(engine::Toggle& toggle) {
 }
 
 void RegulationUITopPage::OpenInquiryFrom() {
-    // OpenUrl refuses (with a line) anything but an http(s) or mailto address.
-    engine::SystemServices::Current().OpenUrl(m_inquiryUrl);
+    // OpenUrl refuses (with a line) anything but an http(s) or mailto address, and says when
+    // the system cannot open it; the player then gets a short notice as well.
+    if (!engine::SystemServices::Current().OpenUrl(m_inquiryUrl)) CommonNotice::ShowUnopenedLink();
 }
 
 bool RegulationUITopPage::OnButtonAction(std::string_view action, int32_t) {
@@ -153,6 +155,7 @@ void RegulationUIPrivacySettingPage::Reflect(engine::Reflector& r) {
     r.Field("m_adjustId", m_adjustId);
     r.Field("m_copyButton", m_copyButton);
     r.Field("m_optinToggle", m_optinToggle);
+    r.Field("m_copiedNotice", m_copiedNotice);
 }
 
 void RegulationUIPrivacySettingPage::Awake() {
@@ -179,6 +182,7 @@ void RegulationUIPrivacySettingPage::Start() {
 void RegulationUIPrivacySettingPage::CopyAdjustId() {
     if (Save::s_adId.empty()) return;
     engine::SystemServices::Current().SetClipboard(Save::s_adId);
+    if (CommonNotice* copied = m_copiedNotice.get()) copied->Show();
 }
 
 void RegulationUIPrivacySettingPage::ChangeOptinToggle(engine::Toggle& toggle) {

@@ -23,6 +23,7 @@ class Toggle;
 }  // namespace engine
 
 class CommonEmbeddedPage;
+class CommonNotice;
 
 /// Base of the three pages: they take button actions by name.
 class RegulationUIPage : public engine::Behaviour, public ICommonButtonTarget {
@@ -98,7 +99,7 @@ private:
 class RegulationUIPrivacySettingPage : public RegulationUIPage {
     ENGINE_COMPONENT(RegulationUIPrivacySettingPage)
 public:
-    /// Puts s_adId on the clipboard; nothing while it is empty.
+    /// Puts s_adId on the clipboard and shows the "Copied" notice; nothing while it is empty.
     void CopyAdjustId();
     /// OptIn when on, else OptOut; "AdvertisingStatus" written and flushed. A Disallowed user's
     /// status is never changed here (the switch goes back off, one log line).
@@ -115,4 +116,5 @@ private:
     engine::Ref<engine::Text> m_adjustId;       ///< authored
     engine::Ref<engine::Button> m_copyButton;   ///< authored
     engine::Ref<engine::Toggle> m_optinToggle;  ///< authored
+    engine::Ref<CommonNotice> m_copiedNotice;   ///< authored; says the copy worked
 };

@@ -1,5 +1,6 @@
 #include "common/ui/LMC_HyperlinkUI.h"
 
+#include "common/ui/CommonNotice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Input.h"
 #include "engine/platform/SystemServices.h"
@@ -17,5 +18,7 @@ void LMC_HyperlinkUI::OnPointerClick(engine::PointerEventData&) {
     }
     const int index = label->LinkAt(engine::Input::mousePosition(), camera);
     if (index == -1) return;
-    engine::SystemServices::Current().OpenUrl(label->linkAddress(index));
+    // OpenUrl has said why in the log; the player gets a word too rather than nothing.
+    if (!engine::SystemServices::Current().OpenUrl(label->linkAddress(index)))
+        CommonNotice::ShowUnopenedLink();
 }

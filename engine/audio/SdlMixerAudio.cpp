@@ -37,11 +37,13 @@ namespace {
 extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
 
 void SilenceAlsaDiagnostics() {
+#if defined(__linux__)  // ALSA is Linux's; elsewhere (a browser's Web Audio) there is none
     using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
     static void* s_alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
     if (!s_alsa) return;  // no ALSA on this machine: nothing to silence
     if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(s_alsa, "snd_lib_error_set_handler")))
         set(&QuietAlsa);
+#endif
 }
 
 int MixVolume(float gain) {

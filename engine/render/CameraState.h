@@ -1,6 +1,8 @@
 #pragma once
 // CameraState: what a virtual camera hands the brain and what a blend mixes. A pose in world
 // space and a lens; the brain writes the pose to its transform and the lens to its Camera.
+#include <optional>
+
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -21,10 +23,16 @@ struct CameraState {
     Vec3 position{0.0f};
     Quat rotation = Identity();
     Lens lens;
+    /// The world point the camera aims at, when it aims at a target; a blend keeps it in view.
+    std::optional<Vec3> aimPoint;
 };
 
-/// Position and lens interpolate linearly, rotation spherically along the shorter arc.
-/// `t` is 0 at `a` and 1 at `b`, clamped to that range.
+/// The lens interpolates linearly. When both ends aim at a point, the blend aims at the point
+/// between them and moves around it, its distance changing linearly (so a target both cameras
+/// watch stays in the middle of the picture all the way instead of the view swinging past it),
+/// keeping the spherically blended roll; otherwise position interpolates linearly and rotation
+/// spherically along the shorter arc. `t` is 0 at `a` and 1 at
+/// `b`, clamped to that range.
 CameraState Lerp(const CameraState& a, const CameraState& b, float t);
 
 /// The lens with its values brought into their ranges (authoring slips must not reach the

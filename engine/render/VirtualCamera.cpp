@@ -84,6 +84,8 @@ CameraState VirtualCamera::state() const {
     s.position = transform().position();
     s.rotation = transform().rotation();
     s.lens = m_lens;
+    if (const GameObject* target = m_lookAt.get())
+        s.aimPoint = target->transform().position() + m_lookAtOffset;
     return s;
 }
 

@@ -17,6 +17,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>

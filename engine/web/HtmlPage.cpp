@@ -48,7 +48,7 @@ struct LayoutText {
     TextShaper shaper{fonts, 64};
 };
 
-LayoutText& ThreadText() {
+LayoutText& PageText() {
     static LayoutText text;
     return text;
 }
@@ -289,7 +289,7 @@ struct HtmlPage::State : public litehtml::document_container {
     int cssWidth = 0, cssHeight = 0;
     float scale = 1.0f;
     Budget budget;
-    GlyphAtlas atlas{ThreadText().fonts};
+    GlyphAtlas atlas{PageText().fonts};
     std::shared_ptr<PageTexture> glyphTexture;  ///< the atlas as the last drawing saw it
     std::shared_ptr<const PageDrawing> drawing;  ///< of the last layout; null: not drawn yet
     DrawTarget* target = nullptr;  ///< set while drawing
@@ -349,7 +349,7 @@ struct HtmlPage::State : public litehtml::document_container {
         // Shaping is linear in the text and pays for the thread's font set-up once: the budget
         // is for litehtml's own work, so the time spent here moves the deadline on.
         const std::chrono::nanoseconds start = ThreadCpuTime();
-        auto layout = ThreadText().shaper.Shape(word, style);
+        auto layout = PageText().shaper.Shape(word, style);
         budget.Extend(ThreadCpuTime() - start);
         return *cache.words.emplace(word, std::move(layout)).first->second;
     }

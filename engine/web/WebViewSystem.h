@@ -2,7 +2,8 @@
 // WebViewSystem: the frame's part of the drawing web views (HtmlWebView).
 //
 //   input phase   after the window has pumped its events (order 50, before the UI's event
-//                 system): each view applies what its fetcher finished and reports loads; then,
+//                 system): each view applies what its fetcher and its page worker finished and
+//                 reports loads; then,
 //                 while any view is visible, pointer changes go to the views first (the top-most
 //                 view under a press takes it) and only the rest reach the UI; the game's own
 //                 pointer and wheel queries see nothing for the frame, while keys stay the

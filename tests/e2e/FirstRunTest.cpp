@@ -151,7 +151,9 @@ TEST(FirstRunTest, TheFirstStartSpeaksTheSystemLanguageAndStoresIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path dir = e2e::FreshDir(std::string("firstrun-language-") + c.name);
-        if (c.stored) ASSERT_TRUE(e2e::SeedStore(dir, {{"Language", *c.stored}}));
+        if (c.stored) {
+            ASSERT_TRUE(e2e::SeedStore(dir, {{"Language", *c.stored}}));
+        }
         std::ofstream(dir / "in.txt") << kOtherRegions;
         std::ofstream(dir / "device.json")
             << R"({"now": "2026-03-10T12:00:00Z", "language": ")" << c.language << "\"}";

@@ -115,3 +115,19 @@ TEST(HostRunTest, AHeadlessRunAskedForNothingSaysWhatItRan) {
     EXPECT_EQ(snap.status, 0) << snap.output;
     EXPECT_EQ(snap.output.find("tiptoe: ran"), std::string::npos) << snap.output;
 }
+
+// The executable's --forget after a run: a yes on standard input deletes the saved settings.
+TEST(HostRunTest, ForgetDeletesTheSavedSettingsAfterAYes) {
+    const std::filesystem::path dir = e2e::FreshDir("forget");
+    const std::string data = (dir / "data").string();
+    ASSERT_EQ(e2e::RunTiptoe("--headless --seconds 0.5 --data-dir " + data).status, 0);
+    ASSERT_TRUE(std::filesystem::exists(dir / "data" / "save.db"));
+    const e2e::RunResult no = e2e::RunTiptoe("--forget --data-dir " + data, "printf 'n\\n' |");
+    EXPECT_EQ(no.status, 1) << no.output;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "save.db"));
+    const e2e::RunResult yes = e2e::RunTiptoe("--forget --data-dir " + data, "printf 'y\\n' |");
+    EXPECT_EQ(yes.status, 0) << yes.output;
+    EXPECT_NE(yes.output.find("deleted"), std::string::npos) << yes.output;
+    EXPECT_FALSE(std::filesystem::exists(dir / "data"));
+    std::filesystem::remove_all(dir);
+}

@@ -37,14 +37,25 @@ TEST(InstallTest, TheInstalledGameRunsHeadlessOnItsOwnAssets) {
               prefix.string() + "'");
     ASSERT_EQ(install.status, 0) << install.output;
     for (const char* file :
-         {"bin/tiptoe", "share/tiptoe/assets/Scenes/RenderGallery.json",
-          "share/applications/tiptoe.desktop", "share/icons/hicolor/256x256/apps/tiptoe.png"})
+         {"games/tiptoe", "share/tiptoe/assets/Scenes/RenderGallery.json",
+          "share/applications/tiptoe.desktop", "share/icons/hicolor/16x16/apps/tiptoe.png",
+          "share/icons/hicolor/512x512/apps/tiptoe.png",
+          "share/metainfo/example.tiptoe_tycoon.TiptoeTycoon.metainfo.xml",
+          "share/doc/tiptoe-tycoon/copyright", "share/doc/tiptoe-tycoon/changelog.gz",
+          "share/man/man6/tiptoe.6.gz"})
         EXPECT_TRUE(fs::is_regular_file(prefix / file)) << file;
+    // The copyright file says what the licence page says, from the same copyright files.
+    std::ifstream copyright(prefix / "share/doc/tiptoe-tycoon/copyright");
+    const std::string notices((std::istreambuf_iterator<char>(copyright)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(notices.rfind("Format: https://www.debian.org/doc/packaging-manuals/", 0), 0u);
+    for (const char* part : {"SDL2 (Debian package libsdl2-2.0-0)", "Licence: Zlib", "Files: *"})
+        EXPECT_NE(notices.find(part), std::string::npos) << part;
 
     // Moved as a whole, the tree still works: the assets are found relative to the executable.
     const fs::path moved = dir / "elsewhere";
     fs::rename(prefix, moved);
-    const std::string game = (moved / "bin" / "tiptoe").string();
+    const std::string game = (moved / "games" / "tiptoe").string();
     const std::string env = "env -u TIPTOE_ASSETS -u DISPLAY -u WAYLAND_DISPLAY";
     const std::string args = " --headless --scene RenderGallery --seconds 1 --data-dir '" +
                              (dir / "data").string() + "' --snapshot 0.5 '" +

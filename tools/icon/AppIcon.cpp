@@ -1,7 +1,7 @@
 // tiptoe-icon: draws the application icon (a costumed character tiptoeing past a guard's
 // vision fan toward a coin) as a square PNG for the desktop entry.
 //
-//   tiptoe-icon packaging/tiptoe.png [SIZE]      (default 256 pixels)
+//   tiptoe-icon FILE.png [SIZE]      (default 256 pixels; the build draws 16 to 512)
 //
 // The picture depends only on this file, so running it again gives the same file.
 #include <cstdio>

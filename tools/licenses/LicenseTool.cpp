@@ -4,6 +4,8 @@
 // compares its output with the committed page, so the page follows the installed packages.
 //
 //   tiptoe-licenses OUT_DIR                   writes OUT_DIR/Templates/LumoCommon/LicensePage.json
+//   tiptoe-licenses --copyright FILE          writes the Debian package's copyright file: the
+//                                             game's own notice and the same notices as the page
 //   tiptoe-licenses --covers EXECUTABLE       fails unless every library the executable links
 //                                             directly comes from a package of the list below
 //
@@ -245,18 +247,63 @@ ordered_json Page(const std::string& notices) {
             {"children", {title, scroll, back}}};
 }
 
-int WritePage(const fs::path& outDir) {
-    std::string notices =
+/// Every shipped package's notice, as the page shows them ("[[Title]]" for the game's name).
+bool Notices(std::string& notices) {
+    notices =
         "[[Title]] is built on the free software below. Each entry names its licence; the "
         "full texts come with the packages named.\n\n";
     for (const Shipped& s : kShipped) {
         std::string error;
         if (!Notice(s, notices, error)) {
             std::fprintf(stderr, "tiptoe-licenses: %s\n", error.c_str());
-            return 1;
+            return false;
         }
     }
     while (!notices.empty() && notices.back() == '\n') notices.pop_back();
+    return true;
+}
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+}
+
+/// The machine-readable copyright file (DEP-5) of the package: the game's own files, and the
+/// page's notices as its comment, so the two never say different things.
+int WriteCopyright(const fs::path& file) {
+    std::string notices;
+    if (!Notices(notices)) return 1;
+    ReplaceAll(notices, "[[Title]]", "Tiptoe Tycoon");
+    ReplaceAll(notices, "<b>", "");
+    ReplaceAll(notices, "</b>", "");
+    std::ostringstream text;
+    text << "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+            "Upstream-Name: Tiptoe Tycoon\n"
+            "Comment:\n";
+    std::istringstream lines(notices);
+    for (std::string line; std::getline(lines, line);)
+        text << (Trimmed(line).empty() ? " ." : " " + line) << "\n";
+    text << "\n"
+            "Files: *\n"
+            "Copyright: Tiptoe Tycoon developers\n"
+            "License: proprietary\n"
+            " The game's own code, pictures, sounds and texts are not under a public licence;\n"
+            " their developers hold every right to them. The libraries and fonts it runs on are\n"
+            " free software, each shipped by its own Debian package, as the comment above says.\n";
+    std::error_code ec;
+    fs::create_directories(file.parent_path(), ec);
+    std::ofstream out(file, std::ios::binary);
+    out << text.str();
+    if (!out) {
+        std::fprintf(stderr, "tiptoe-licenses: cannot write %s\n", file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int WritePage(const fs::path& outDir) {
+    std::string notices;
+    if (!Notices(notices)) return 1;
     const fs::path file = outDir / "Templates" / "LumoCommon" / "LicensePage.json";
     std::error_code ec;
     fs::create_directories(file.parent_path(), ec);
@@ -331,8 +378,10 @@ int CheckCovers(const std::string& executable) {
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string_view(argv[1]) == "--covers") return CheckCovers(argv[2]);
+    if (argc == 3 && std::string_view(argv[1]) == "--copyright") return WriteCopyright(argv[2]);
     if (argc != 2 || argv[1][0] == '-') {
-        std::fprintf(stderr, "usage: tiptoe-licenses OUT_DIR | --covers EXECUTABLE\n");
+        std::fprintf(stderr,
+                     "usage: tiptoe-licenses OUT_DIR | --copyright FILE | --covers EXECUTABLE\n");
         return 2;
     }
     return WritePage(argv[1]);

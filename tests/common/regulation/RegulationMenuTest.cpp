@@ -2,12 +2,14 @@
 // must not write), and the opt-in switch of a user who has no choice.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "common/regulation/RegulationUIManager.h"
 #include "common/regulation/RegulationUIPage.h"
 #include "common/settings/FirstRunFixture.h"
 #include "engine/audio/Audio.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -152,4 +154,73 @@ TEST_F(RegulationMenuTest, KeysCloseWhatCoversThePageAndPressItsDefaultButton) {
     EXPECT_TRUE(shown("Pages/Top"));
     press(engine::Key::Return);
     EXPECT_EQ(finished, 1);
+}
+
+// The knob stands at the end of the track that says the state, however the state was set.
+TEST_F(RegulationMenuTest, TheSwitchKnobMovesToTheOffEndAndBack) {
+    Save::s_isSound = false;  // set quietly as the page starts
+    OpenMenu(0);
+    engine::Toggle* sound = InMenu<engine::Toggle>("Pages/Top/SoundToggle");
+    auto* knob = InMenu<engine::RectTransform>("Pages/Top/SoundToggle/Knob");
+    auto* track = InMenu<engine::RectTransform>("Pages/Top/SoundToggle");
+    ASSERT_TRUE(sound && knob && track);
+    const auto knobX = [&] {
+        engine::Vec2 at, centre;
+        EXPECT_TRUE(knob->ScreenCenter(at) && track->ScreenCenter(centre));
+        return at.x - centre.x;
+    };
+    EXPECT_LT(knobX(), -20.0f) << "off: the left end";
+    sound->SetIsOn(true);
+    Run(1);
+    EXPECT_GT(knobX(), 20.0f) << "on: the right end";
+    sound->SetIsOn(false);
+    Run(1);
+    EXPECT_LT(knobX(), -20.0f);
+}
+
+// Copying says so for a moment, counted in real time: the game is paused under the menu.
+TEST_F(RegulationMenuTest, CopyShowsCopiedForAMomentWhileTheGameIsPaused) {
+    Save::s_advertisingStatus = Status::OptIn;
+    Save::s_adId = "9d1e-ad";
+    OpenMenu(2);
+    engine::Time::SetTimeScale(0.0f);
+    engine::GameObject* copied = &InMenu<engine::RectTransform>(
+        "Pages/PrivacySetting/CopiedNotice/Label")->gameObject();
+    EXPECT_FALSE(copied->activeSelf());
+    TapName("CopyButton");
+    EXPECT_EQ(system->GetClipboard(), "9d1e-ad");
+    EXPECT_TRUE(copied->activeSelf());
+    Run(60);
+    EXPECT_TRUE(copied->activeSelf());
+    Run(40);
+    EXPECT_FALSE(copied->activeSelf());
+    engine::Time::SetTimeScale(1.0f);
+}
+
+namespace {
+
+// A desktop without a browser or mail program: every address is refused by the system.
+class NoBrowserServices : public engine::HeadlessSystemServices {
+protected:
+    bool OpenAllowedUrl(const std::string& url) override {
+        engine::Log::Line("open url '", url, "': the system cannot open it (no handler)");
+        return false;
+    }
+};
+
+}  // namespace
+
+// A link the system cannot open says so once in the log and in a short notice on the screen.
+TEST_F(RegulationMenuTest, ALinkNoBrowserCanOpenSaysSoInOneLineAndANotice) {
+    OpenMenu(0);
+    engine::SystemServices::SetCurrent(std::make_unique<NoBrowserServices>());
+    engine::GameObject* notice = &InMenu<engine::RectTransform>("LinkNotice/Label")->gameObject();
+    EXPECT_FALSE(notice->activeSelf());
+    engine::Log::ClearTail();
+    TapName("InquiryButton");
+    EXPECT_TRUE(notice->activeSelf());
+    ASSERT_EQ(engine::Log::Tail().size(), 1u) << LogText();
+    EXPECT_NE(engine::Log::Tail().front().find("cannot open"), std::string::npos);
+    Run(100);
+    EXPECT_FALSE(notice->activeSelf());
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ui/CommonNotice.h"
 #include "common/ui/LMC_ChangeTitle.h"
 #include "common/ui/LMC_HyperlinkUI.h"
 #include "common/ui/LMC_KeyBind.h"
@@ -172,12 +173,24 @@ TEST_F(HyperlinkTest, OnlyWebAndMailAddressesAreOpened) {
         {"javascript:alert(1)", false},          {"file:///etc/passwd", false},
         {"tiptoe://reset-save", false},
     };
+    // The screen's notice for links that cannot be opened, built before it is enabled.
+    GameObject& holder = GameObject::Create("Notice", label->transform().parent());
+    holder.SetActive(false);
+    GameObject& message = GameObject::Create("Message", &holder.transform());
+    message.SetActive(false);
+    holder.AddComponent<CommonNotice>().Configure(&message, 1.5f, true);
+    holder.SetActive(true);
     for (const Case& c : cases) {
         const size_t before = system->OpenedUrls().size();
         label->SetText(std::string("<link=\"") + c.address + "\">Link</link>");
+        message.SetActive(false);
         Frame();
+        Log::ClearTail();
         Click(true);
         EXPECT_EQ(system->OpenedUrls().size() - before, c.opens ? 1u : 0u) << c.address;
+        // A refused address says so in one line and in the notice.
+        EXPECT_EQ(message.activeSelf(), !c.opens) << c.address;
+        EXPECT_EQ(Log::Tail().size(), c.opens ? 0u : 1u) << c.address;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/AnimTypes.h"
@@ -123,6 +124,26 @@ TEST_F(CameraBrainTest, RotationSlerpsAndLensLerps) {
     EXPECT_NEAR(out.lens.farClip, 200.0f, 1e-2f);
     EXPECT_NEAR(AngleBetween(mainCamera.transform().rotation(), QuatFromEuler({0, 45, 0})), 0.0f,
                 0.05f);
+}
+
+// From a camera in front of a character, low, to one behind it, high: both watch it, so the
+// blend keeps it in the middle of the picture all the way instead of swinging past it, and
+// arcs over it at a distance between the two instead of grazing it.
+TEST_F(CameraBrainTest, ABlendBetweenTwoCamerasWatchingOneTargetKeepsItInView) {
+    GameObject& character = MakeTarget("Character", {0, 0, 0});
+    VirtualCamera& front = MakeCamera("Front", 10, {0, 1, 4});
+    front.SetLookAt(&character);
+    Run(1);
+    VirtualCamera& behind = MakeCamera("Behind", 10, {0, 8, -6});
+    behind.SetLookAt(&character);
+    for (int step = 0; step < 10; ++step) {
+        Run(6);  // a tenth of the blend
+        const Vec3 toCharacter = glm::normalize(-shown());
+        const float cosine = glm::dot(mainCamera.transform().forward(), toCharacter);
+        const float off = glm::degrees(std::acos(std::clamp(cosine, -1.0f, 1.0f)));
+        EXPECT_LT(off, 1.0f) << "at " << (step + 1) * 0.1f << " s";
+        EXPECT_GT(glm::length(shown()), 4.1f) << "at " << (step + 1) * 0.1f << " s";
+    }
 }
 
 TEST_F(CameraBrainTest, TheLensReachesTheCameraOnTheBrainsObject) {

@@ -218,5 +218,33 @@ TEST_F(WebViewLoadTest, BundledDocumentsLoadWithTheirImages) {
     EXPECT_GT(view->drawing()->cssHeight, 300);
 }
 
+TEST_F(WebViewLoadTest, APageIsLaidOutOffTheFrameWhichShowsALoadingStateMeanwhile) {
+    http.server.Get("/long", [](const httplib::Request&, httplib::Response& res) {
+        std::string html = "<html><head><title>Long</title></head><body>";
+        for (int i = 0; i < 3000; ++i) html += "<p>paragraph " + std::to_string(i) + " of words</p>";
+        res.set_content(html + "</body></html>", "text/html");
+    });
+    view->Load(http.Url("/long"));
+    ASSERT_TRUE(view->WaitForFetch(10000));
+    runtime.RunFrame(1.0f / 60.0f);  // takes the fetched page and hands it to the worker
+    EXPECT_TRUE(view->loading());
+    EXPECT_EQ(view->drawing(), nullptr);
+    EXPECT_TRUE(loaded.empty());
+    // Meanwhile the view shows its background and a bar, and no text.
+    const UIBatchList& loading = view->Draw(kScreen);
+    EXPECT_EQ(loading.vertices.size(), 8u);
+
+    ASSERT_TRUE(test::RunFramesUntil(runtime, [&] { return !view->loading(); }));
+    EXPECT_EQ(loaded, std::vector<std::string>{http.Url("/long")});
+    ASSERT_NE(view->drawing(), nullptr);
+    EXPECT_EQ(view->drawing()->title, "Long");
+    const UIBatchList& page = view->Draw(kScreen);
+    EXPECT_GT(page.vertices.size(), 100u);
+    // Scrolled far down, a screenful is drawn, not the page down to there.
+    const std::size_t drawnVertices = page.vertices.size();
+    view->ScrollBy(20000.0f, kScreen);
+    EXPECT_LT(view->Draw(kScreen).vertices.size(), 2 * drawnVertices);
+}
+
 }  // namespace
 }  // namespace engine

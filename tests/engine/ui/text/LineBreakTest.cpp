@@ -83,6 +83,21 @@ TEST_F(LineBreakTest, EnglishBreaksAtSpacesAndAfterHyphens) {
               (std::vector<std::string>{"state-of-", "the-art"}));
 }
 
+// An e-mail address that must read whole: a word joiner after its hyphen takes away the break
+// there, so the address moves to the next line in one piece, and it draws as nothing.
+TEST_F(LineBreakTest, AWordJoinerKeepsAHyphenatedAddressInOnePiece) {
+    const auto widthOf = [&](const std::string& text) {
+        return shaper.Shape(text, Wrapped("en", 10000.0f))->lines[0].width;
+    };
+    // Room for the address alone, not for the words before it as well.
+    const TextStyle narrow = Wrapped("en", widthOf("support@tiptoe-tycoon.example") + 10.0f);
+    EXPECT_EQ(Lines(shaper, "Write to support@tiptoe-tycoon.example", narrow),
+              (std::vector<std::string>{"Write to support@tiptoe-", "tycoon.example"}));
+    EXPECT_EQ(Lines(shaper, "Write to support@tiptoe-\u2060tycoon.example", narrow),
+              (std::vector<std::string>{"Write to", "support@tiptoe-\u2060tycoon.example"}));
+    EXPECT_NEAR(widthOf("tiptoe-\u2060tycoon"), widthOf("tiptoe-tycoon"), 0.5f);
+}
+
 TEST_F(LineBreakTest, ALongAddressBreaksInsideTheBoxInsteadOfOverflowing) {
     const std::string text = "See https://example.com/games/inquiry/global/form for help";
     const float width = 200.0f;

@@ -1,0 +1,115 @@
+// The web family of the host: the browser's animation frames drive the loop, the data folder
+// lives in IndexedDB, and the services are the browser's. The page (web/shell) mounts the data
+// folder, loads it and tells whether another tab holds it (InstanceLock) before the program
+// starts.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/host/Family.h"
+#include "app/host/HostLoop.h"
+#include "engine/assets/Snapshot.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/SdlMixerAudio.h"
+#include "engine/backends/web/BrowserFiles.h"
+#include "engine/backends/web/BrowserSystemServices.h"
+#include "engine/backends/web/BrowserVibrator.h"
+#include "engine/backends/web/PersistedKeyValueStore.h"
+#include "engine/core/Input.h"
+#include "engine/platform/PlatformRecord.h"
+#include "engine/ui/UIAutomation.h"
+
+namespace tiptoe {
+namespace {
+
+/// Seconds between copies of the data folder besides the store's own: the attribution outbox
+/// writes from its sender thread, which cannot start a copy itself.
+constexpr double kPersistEverySeconds = 10.0;
+
+void Frame(void* arg) {
+    auto* loop = static_cast<HostLoop*>(arg);
+    static double lastPersist = emscripten_get_now();
+    static bool drawn = false;
+    static double costMs = 0.0;  // mean cost of a frame's work over the last second or so
+    static int frames = 0;
+    const double begin = emscripten_get_now();
+    const bool more = loop->Step();
+    costMs += (emscripten_get_now() - begin - costMs) / 60.0;
+    if (++frames % 60 == 0) EM_ASM({ Module.tiptoeFrameMs = $0; }, costMs);
+    if (!drawn) {
+        // Milliseconds from navigation to the first frame on screen, for the page's budget.
+        drawn = true;
+        EM_ASM({ Module.tiptoeFirstFrameMs = performance.now(); });
+    }
+    if (!more) {
+        emscripten_cancel_main_loop();
+        loop->Finish();
+        engine::web::PersistFiles();
+        delete loop;
+        return;
+    }
+    if (emscripten_get_now() - lastPersist > kPersistEverySeconds * 1000.0) {
+        lastPersist = emscripten_get_now();
+        engine::web::PersistFiles();
+    }
+}
+
+}  // namespace
+
+void PrepareFamily() {
+    // The bundled data, and ICU's cut-down copy of CLDR, sit in the program's own file system,
+    // whatever the page's address.
+    setenv("TIPTOE_ASSETS", "/assets", 0);
+    setenv("ICU_DATA", "/icu", 0);
+}
+
+std::unique_ptr<engine::KeyValueStore> OpenStoreFile(const std::filesystem::path& file) {
+    return engine::web::OpenPersistedStore(file);
+}
+
+void InstallPlayingBackends() {
+    engine::SystemServices::SetCurrent(std::make_unique<engine::web::BrowserSystemServices>());
+    engine::Vibrator::SetCurrent(std::make_unique<engine::web::BrowserVibrator>());
+    engine::Audio::SetBackend(std::make_unique<engine::SdlMixerAudio>());
+}
+
+int DriveFrames(std::unique_ptr<HostLoop> loop) {
+    // The browser calls Frame once per animation frame; main returns into the page at once
+    // (simulate_infinite_loop), so the loop lives on the heap until its run ends.
+    emscripten_set_main_loop_arg(&Frame, loop.release(), 0, 1);
+    return 0;
+}
+
+}  // namespace tiptoe
+
+// Automation for a page's driver (the browser test), the web's --snapshot and "tap @Name":
+// called between frames from the page, main thread only.
+extern "C" {
+
+/// Writes the scene tree, as --snapshot does, to `path` in the program's file system.
+EMSCRIPTEN_KEEPALIVE int tiptoe_snapshot(const char* path) {
+    return engine::WriteSnapshot(path, {{"platform", engine::PlatformRecord::All()}}) ? 1 : 0;
+}
+
+/// Where a tap on the shown UI object `name` lands, as "X Y A": fractions of the game's picture
+/// (origin top-left) and the picture's aspect (width / height), which the window letterboxes;
+/// or "error: ..." when it is not shown or is covered.
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_tap_point(const char* name) {
+    static std::string answer;
+    engine::Vec2 point;
+    std::string error;
+    if (!engine::TapPointForObject(name, point, error)) {
+        answer = "error: " + error;
+        return answer.c_str();
+    }
+    char text[64];
+    const engine::Vec2 picture = engine::Input::screenSize();
+    std::snprintf(text, sizeof text, "%.5f %.5f %.5f", point.x / picture.x,
+                  1.0 - point.y / picture.y, picture.x / picture.y);
+    answer = text;
+    return answer.c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,340 @@
+#!/usr/bin/python3
+"""The web build played in Debian's chromium as a phone would play it.
+
+Serves the build on a loopback port, starts chromium headless with a phone's metrics (390 x 844
+CSS pixels, pixel ratio 3, touch, a mobile user agent) and, over the DevTools protocol, from
+outside the page: sees the splash then the title, finishes the first-run flow with touch taps
+(the other-regions path), plays a stage (the autopilot steers; the taps and drags before it are the
+finger's), reloads and finds "StageNo" and the sound switch kept, and finds no console error.
+Screenshots of the title, the first-run flow and play are saved in the artefact folder.
+
+Usage: phone_test.py BUILD-DIR ARTEFACT-DIR
+Prints "N passed, N failed" last; exits 1 on any failure.
+"""
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import urllib.request
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from devtools import Page  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+MOBILE_UA = ("Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) "
+             "Chrome/156.0.0.0 Mobile Safari/537.36")
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, probe, seconds, step=0.1):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = probe()
+        if value:
+            return value
+        time.sleep(step)
+    raise Failure(f"{what}: not within {seconds} s")
+
+
+class Browser:
+    """chromium headless, one page, phone metrics."""
+
+    def __init__(self, profile):
+        chromium = shutil.which("chromium") or "/usr/bin/chromium"
+        flags = [chromium, "--headless=new", "--remote-debugging-port=0",
+                 f"--user-data-dir={profile}", "--no-first-run", "--no-default-browser-check",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--disable-quic", "--use-angle=swiftshader",
+                 "--enable-unsafe-swiftshader", "--autoplay-policy=user-gesture-required",
+                 "about:blank"]
+        if hasattr(os, "geteuid") and os.geteuid() == 0:
+            flags.insert(1, "--no-sandbox")  # chromium refuses to start as root otherwise
+        self.process = subprocess.Popen(flags, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                        text=True)
+        port = None
+        end = time.monotonic() + 30
+        while port is None and time.monotonic() < end:
+            line = self.process.stderr.readline()
+            if not line and self.process.poll() is not None:
+                raise Failure("chromium exited before DevTools listened")
+            m = re.search(r"DevTools listening on ws://127\.0\.0\.1:(\d+)/", line)
+            if m:
+                port = int(m.group(1))
+        if port is None:
+            raise Failure("chromium's DevTools did not start")
+        targets = json.load(urllib.request.urlopen(f"http://127.0.0.1:{port}/json/list"))
+        page = next(t for t in targets if t.get("type") == "page")
+        self.page = Page(page["webSocketDebuggerUrl"])
+        p = self.page
+        p.call("Emulation.setDeviceMetricsOverride", **PHONE)
+        p.call("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
+        p.call("Emulation.setUserAgentOverride", userAgent=MOBILE_UA, platform="Android")
+        p.call("Runtime.enable")
+        p.call("Log.enable")
+        p.call("Page.enable")
+
+    def close(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+    # --- What the page shows --------------------------------------------------------------
+
+    def snapshot(self):
+        """The game's scene tree as --snapshot writes it, or None before the game runs."""
+        text = self.page.evaluate(
+            "(() => { if (!window.Module || !Module.ccall || !Module.tiptoeFirstFrameMs) return null;"
+            " if (!Module.ccall('tiptoe_snapshot', 'number', ['string'], ['/tmp/snap.json']))"
+            " return null; return Module.FS.readFile('/tmp/snap.json', {encoding: 'utf8'}); })()")
+        return json.loads(text) if text else None
+
+    def shown(self, name):
+        snap = self.snapshot()
+        return bool(snap) and any(o["activeInHierarchy"] and o["path"].split("/")[-1] == name
+                                  for o in snap["objects"])
+
+    def text_of(self, path_end):
+        snap = self.snapshot() or {"objects": []}
+        for o in snap["objects"]:
+            if o["activeInHierarchy"] and o["path"].endswith(path_end):
+                for c in o["components"]:
+                    if "text" in c:
+                        return c["text"]
+        return None
+
+    def screenshot(self, path):
+        data = self.page.call("Page.captureScreenshot", format="png")["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def settle_saves(self):
+        """Waits until no copy into IndexedDB is running: a page left earlier loses it."""
+        idle = "!(Module.tiptoePersist && Module.tiptoePersist.running)"
+        wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
+        time.sleep(0.3)
+        wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
+
+    def console_lines(self, prefix):
+        self.page.evaluate("0")  # events arrive only while a command is answered
+        lines = []
+        for e in self.page.events:
+            if e["method"] == "Runtime.consoleAPICalled":
+                text = " ".join(str(a.get("value", "")) for a in e["params"]["args"])
+                if text.startswith(prefix):
+                    lines.append(text)
+        return lines
+
+    def console_errors(self):
+        errors = []
+        for e in self.page.events:
+            if e["method"] == "Runtime.consoleAPICalled" and e["params"]["type"] == "error":
+                errors.append(" ".join(str(a.get("value", a.get("description", "")))
+                                       for a in e["params"]["args"]))
+            elif e["method"] == "Runtime.exceptionThrown":
+                errors.append(e["params"]["exceptionDetails"].get("text", "exception"))
+            elif e["method"] == "Log.entryAdded" and e["params"]["entry"]["level"] == "error":
+                errors.append(e["params"]["entry"].get("text", ""))
+        return errors
+
+    # --- The finger -----------------------------------------------------------------------
+
+    aspect = 9 / 16  # the game's picture, as the last tap point reported it
+
+    def to_css(self, fx, fy):
+        """A point of the game's picture (fractions, origin top-left) in CSS pixels: the picture
+        is the largest rectangle of its aspect that fits the viewport, centred."""
+        w, h = PHONE["width"], PHONE["height"]
+        pw, ph = min(w, h * self.aspect), min(h, w / self.aspect)
+        return (w - pw) / 2 + fx * pw, (h - ph) / 2 + fy * ph
+
+    def touch(self, kind, points):
+        self.page.call("Input.dispatchTouchEvent", type=kind,
+                       touchPoints=[{"x": x, "y": y, "id": i} for i, (x, y) in enumerate(points)])
+
+    def point_of(self, name):
+        """Where a tap on the shown UI object `name` lands, as fractions of the picture."""
+        answer = self.page.evaluate(
+            f"Module.ccall('tiptoe_tap_point', 'string', ['string'], [{json.dumps(name)}])")
+        if answer.startswith("error"):
+            raise Failure(f"tap @{name}: {answer}")
+        fx, fy, self.aspect = map(float, answer.split())
+        return fx, fy
+
+    def tap(self, name):
+        x, y = self.to_css(*self.point_of(name))
+        self.touch("touchStart", [(x, y)])
+        time.sleep(0.05)
+        self.touch("touchEnd", [])
+
+    def tap_when_shown(self, name, seconds=10):
+        wait_for(f"{name} shown", lambda: self.shown(name), seconds)
+        time.sleep(0.3)  # buttons take taps once their screen has settled
+        self.tap(name)
+
+    def drag(self, start, end, seconds, second_finger=False):
+        """One finger from `start` to `end` (fractions of the picture), paced by the clock: the
+        browser delivers about one move a frame. With `second_finger`, another finger comes and
+        goes half-way, which the game must ignore."""
+        (x0, y0), (x1, y1) = self.to_css(*start), self.to_css(*end)
+        self.touch("touchStart", [(x0, y0)])
+        began = time.monotonic()
+        second = None
+        while True:
+            t = min(1.0, (time.monotonic() - began) / seconds)
+            p = (x0 + (x1 - x0) * t, y0 + (y1 - y0) * t)
+            if second_finger and 0.4 < t < 0.6:
+                second = self.to_css(0.9, 0.9)
+            else:
+                second = None
+            self.touch("touchMove", [p] + ([second] if second else []))
+            if t >= 1.0:
+                break
+            time.sleep(1 / 60)
+        self.touch("touchEnd", [])
+
+
+class Server:
+    def __init__(self, build):
+        self.process = subprocess.Popen(
+            [sys.executable, os.path.join(ROOT, "scripts", "serve-web"), "--port", "0", "--dir",
+             build, "--quiet"], stdout=subprocess.PIPE, text=True)
+        line = self.process.stdout.readline()
+        m = re.search(r"(http://127\.0\.0\.1:\d+/tiptoe\.html)", line)
+        if not m:
+            raise Failure(f"serve-web did not start: {line!r}")
+        self.url = m.group(1)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+
+def main():
+    build, artefacts = sys.argv[1], sys.argv[2]
+    os.makedirs(artefacts, exist_ok=True)
+    results = []
+
+    def check(name, fn):
+        try:
+            fn()
+            results.append((name, None))
+            print(f"ok   {name}", flush=True)
+        except Exception as e:  # one failed step is reported, the rest still run
+            results.append((name, e))
+            print(f"FAIL {name}: {e}", flush=True)
+
+    server = Server(build)
+    profile = tempfile.mkdtemp(prefix="tiptoe-web-")
+    browser = None
+    try:
+        browser = Browser(profile)
+        b = browser
+        measures = {}
+
+        def splash_then_title():
+            started = time.monotonic()
+            b.page.call("Page.navigate", url=server.url)
+            wait_for("the splash", lambda: (b.snapshot() or {}).get("scene") == "Splash", 30)
+            measures["first_frame_ms"] = b.page.evaluate("Module.tiptoeFirstFrameMs")
+            wait_for("the title", lambda: b.shown("TitleButton"), 30)
+            measures["title_s"] = time.monotonic() - started
+            time.sleep(0.5)
+            b.screenshot(os.path.join(artefacts, "title.png"))
+
+        def first_run_other_regions():
+            b.tap_when_shown("TitleButton")
+            wait_for("the region page", lambda: b.shown("CountryOtherButton"), 10)
+            time.sleep(0.5)
+            b.screenshot(os.path.join(artefacts, "first-run.png"))
+            b.tap_when_shown("CountryOtherButton")
+            b.tap_when_shown("CountryNextButton")
+            b.tap_when_shown("TermsAgreeButton")
+            b.tap_when_shown("PrivacyConfirmButton")
+            wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
+
+        def stage_played_with_touch():
+            b.tap_when_shown("TitleButton")
+            wait_for("play", lambda: b.shown("RetryButton"), 10)
+            time.sleep(0.5)
+            b.drag((0.5, 0.7), (0.5, 0.45), 1.5, second_finger=True)  # the stick, upward
+            time.sleep(0.3)
+            b.screenshot(os.path.join(artefacts, "play.png"))
+            # The autopilot finishes the stage from a fresh start of the page.
+            b.settle_saves()
+            b.page.call("Page.navigate", url=server.url + "?autopilot=1")
+            report = wait_for("the autopilot's report",
+                              lambda: b.console_lines("autopilot: "), 180, 0.5)[0]
+            measures["autopilot"] = report
+            measures["play_frame_ms"] = b.page.evaluate("Module.tiptoeFrameMs")
+            if not report.startswith("autopilot: clear"):
+                raise Failure(report)
+
+        def stage_kept_after_reload():
+            wait_for("the copy into IndexedDB", lambda: b.page.evaluate("Module.tiptoeSynced") > 0, 20)
+            b.settle_saves()
+            b.page.call("Page.navigate", url=server.url)
+            wait_for("the title again", lambda: b.shown("TitleButton"), 30)
+            got = wait_for("the stage plate", lambda: re.fullmatch(
+                r"Stage \d+", b.text_of("StagePlate/StageNo") or "") and
+                b.text_of("StagePlate/StageNo"), 10)
+            if got != "Stage 2":
+                raise Failure(f"StageNo after a reload shows {got!r}, not 'Stage 2'")
+
+        def sound_switch_kept_after_reload():
+            b.tap_when_shown("TitleButton")
+            b.tap_when_shown("SystemButton")
+            b.tap_when_shown("SoundToggle")
+            synced = b.page.evaluate("Module.tiptoeSynced")
+            wait_for("the copy into IndexedDB",
+                     lambda: b.page.evaluate("Module.tiptoeSynced") > synced, 20)
+            b.settle_saves()
+            b.page.call("Page.navigate", url=server.url)
+            wait_for("the title again", lambda: b.shown("TitleButton"), 30)
+            b.tap_when_shown("TitleButton")
+            b.tap_when_shown("SystemButton")
+            wait_for("the menu", lambda: b.shown("SoundToggle"), 10)
+            snap = b.snapshot()
+            toggle = next(c for o in snap["objects"] if o["path"].endswith("/SoundToggle")
+                          for c in o["components"] if "isOn" in c or "m_isOn" in c)
+            if toggle.get("isOn", toggle.get("m_isOn")):
+                raise Failure("the sound switch is on again after a reload")
+
+        def no_console_error():
+            errors = b.console_errors()
+            if errors:
+                raise Failure(f"{len(errors)} console error(s), first: {errors[0]}")
+
+        for name, fn in [("splash then title", splash_then_title),
+                         ("first-run flow, other regions, by touch", first_run_other_regions),
+                         ("a stage played", stage_played_with_touch),
+                         ("StageNo kept after a reload", stage_kept_after_reload),
+                         ("sound switch kept after a reload", sound_switch_kept_after_reload),
+                         ("no console error", no_console_error)]:
+            check(name, fn)
+        with open(os.path.join(artefacts, "measures.json"), "w") as f:
+            json.dump(measures, f, indent=1)
+        print("measures:", json.dumps(measures), flush=True)
+    finally:
+        if browser:
+            browser.close()
+        server.close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+    failed = sum(1 for _, e in results if e)
+    print(f"{len(results) - failed} passed, {failed} failed")
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

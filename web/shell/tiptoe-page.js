@@ -1,0 +1,87 @@
+// The page around the game: the program's arguments, its data folder in IndexedDB, the one-tab
+// rule, the first touch that lets sound play, and the offline copy of the build.
+'use strict';
+
+(function () {
+  const canvas = document.getElementById('canvas');
+  const status = document.getElementById('status');
+  const params = new URLSearchParams(location.search);
+
+  // Only these address options reach the program, each as one fixed flag: an address is
+  // outside input and chooses nothing else.
+  const flags = [];
+  if (params.get('autopilot') === '1') flags.push('--autopilot');
+
+  // The canvas is the largest 9:16 rectangle of the viewport (the style sheet sizes it); the game
+  // opens its window at that size in CSS pixels and draws at the device's pixel ratio.
+  const box = canvas.getBoundingClientRect();
+  const size = Math.max(64, Math.round(box.width)) + 'x' + Math.max(64, Math.round(box.height));
+
+  // No page scroll, zoom, selection or menu on the canvas: the finger belongs to the game.
+  for (const type of ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick']) {
+    canvas.addEventListener(type, (e) => e.preventDefault(), {passive: false});
+  }
+  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  document.addEventListener('selectstart', (e) => e.preventDefault());
+
+  // Browsers keep sound off until the player touches the page; the first touch or click lets
+  // the game's audio start.
+  const unlockAudio = () => {
+    const sdl = window.Module && Module.SDL2;
+    if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+  };
+  for (const type of ['touchend', 'pointerup', 'keydown']) {
+    document.addEventListener(type, unlockAudio, {capture: true});
+  }
+
+  // Another tab of the game would write the same files: the second one runs without keeping
+  // anything (the program says so in one line).
+  function holdTheData(done) {
+    if (!navigator.locks) { done(); return; }
+    navigator.locks.request('tiptoe-data', {ifAvailable: true}, (lock) => {
+      if (!lock) { Module.tiptoeSecondTab = true; done(); return undefined; }
+      done();
+      return new Promise(() => {});  // held for the life of the page
+    });
+  }
+
+  // The data folder lives in IndexedDB: loaded before the program starts, written back after
+  // each save (the program asks) and when the page is hidden or closed.
+  function mountTheData() {
+    FS.mkdir('/data');
+    FS.mount(IDBFS, {}, '/data');
+    Module.addRunDependency('tiptoe-data');
+    FS.syncfs(true, (error) => {
+      if (error) console.log('tiptoe: the saved data cannot be read (' + error + '); starting afresh');
+      Module.removeRunDependency('tiptoe-data');
+    });
+  }
+  const persistNow = () => { if (!Module.tiptoeSecondTab && window.FS && FS.syncfs) FS.syncfs(false, () => {}); };
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') persistNow(); });
+  window.addEventListener('pagehide', persistNow);
+
+  window.Module = {
+    canvas: canvas,
+    arguments: ['--data-dir', '/data', '--window', size].concat(flags),
+    tiptoeSynced: 0,
+    preRun: [
+      () => {
+        Module.addRunDependency('tiptoe-lock');
+        holdTheData(() => Module.removeRunDependency('tiptoe-lock'));
+        mountTheData();
+      },
+    ],
+    // The game's log is its own record, not the page's errors.
+    print: (text) => console.log(text),
+    printErr: (text) => console.info(text),
+    setStatus: (text) => { status.textContent = text ? 'Loading…' : ''; },
+    onRuntimeInitialized: () => { status.textContent = ''; },
+    onAbort: (what) => { status.textContent = 'The game stopped: ' + what; },
+  };
+
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('tiptoe-sw.js').catch((why) => console.log('tiptoe: no offline copy (' + why + ')'));
+    });
+  }
+})();
