@@ -265,9 +265,12 @@ TEST(WindowTest, FocusElsewhereFreezesTheGameAndItsClocks) {
     ASSERT_GT(gap, 2.0) << "the focus was away 2.5 s";
     const auto before = Snapshot(run.dir / ("s" + std::to_string(gapAt) + ".json"));
     const auto after = Snapshot(run.dir / ("s" + std::to_string(gapAt + 1) + ".json"));
-    EXPECT_LT(after["unscaledTime"].get<double>() - before["unscaledTime"].get<double>(), 0.35)
+    // Snapshots 0.25 s apart each wait for the first frame past their moment, and on a busy
+    // machine a frame may be as long as the runtime's cap (1/3 s): far less than the 2.5 s away.
+    const double apart = 0.25 + 1.0 / 3.0 + 0.05;
+    EXPECT_LT(after["unscaledTime"].get<double>() - before["unscaledTime"].get<double>(), apart)
         << "the real-time clock stood still";
-    EXPECT_LT(after["time"].get<double>() - before["time"].get<double>(), 0.35);
+    EXPECT_LT(after["time"].get<double>() - before["time"].get<double>(), apart);
     const auto* a = e2e::FindObject(before, "Enemies/Enemy");
     const auto* b = e2e::FindObject(after, "Enemies/Enemy");
     ASSERT_TRUE(a && b);
