@@ -40,6 +40,13 @@ void Exercise(engine::HtmlPage& page) {
 
 }  // namespace
 
+// fontconfig keeps a pattern's elements by their offset from the pattern, not by a pointer, so a
+// pattern that outlives one input (the library keeps some) looks unreachable to the leak check
+// run after it: its element array is reported as a direct leak, its values as indirect ones.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::Log::SetEchoToStderr(false), true);
     (void)quiet;
