@@ -123,8 +123,10 @@ T* GameObject::GetComponent() const {
     if constexpr (std::is_final_v<T>) {
         // Only the exact type can match: comparing types is a fraction of a dynamic_cast's
         // walk of the class tree, and the UI looks its final classes up several times a frame.
-        for (const auto& c : m_components)
-            if (typeid(*c) == typeid(T) && !c->isDestroying()) return static_cast<T*>(c.get());
+        for (const auto& c : m_components) {
+            Behaviour& b = *c;
+            if (typeid(b) == typeid(T) && !b.isDestroying()) return static_cast<T*>(&b);
+        }
     } else {
         for (const auto& c : m_components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;

@@ -64,23 +64,20 @@ void PlaceCanvas(Transform& t, const Vec3& position, const Quat& rotation, float
 }  // namespace
 
 UISystem::Kind UISystem::KindOf(const Behaviour& b) {
-    // One lookup by the dynamic type: walks touch every component of every UI object each pass,
-    // and comparing type names or casting for each would cost more than the walk itself.
+    // Walks touch every component of every UI object each pass: the kind comes from a small
+    // open-addressed table keyed by the dynamic type's address, a few instructions where a
+    // hash map's division by its bucket count or a cast per component would cost more than
+    // the walk itself.
     const std::type_info* type = &typeid(b);
-    // A small open-addressed table by the type's address: the handful of component classes
-    // under canvases fit it, and hashing that way is a few instructions where the map's
-    // division by a prime bucket count is not.
-    const uintptr_t key = reinterpret_cast<uintptr_t>(type);
+    const auto key = reinterpret_cast<uintptr_t>(type);
+    static_assert(std::tuple_size_v<decltype(m_kindSlots)> == 64, "the hash keeps six bits");
     size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);
-    for (size_t probes = 0; probes < m_kindSlots.size(); ++probes) {
-        const KindSlot& e = m_kindSlots[slot];
-        if (e.type == type) return e.kind;
-        if (!e.type) break;
+    // Never more than three quarters full, so an empty slot ends every probe.
+    while (m_kindSlots[slot].type && m_kindSlots[slot].type != type)
         slot = (slot + 1) % m_kindSlots.size();
-    }
+    if (m_kindSlots[slot].type) return m_kindSlots[slot].kind;
     const Kind k = ClassifyKind(b);
-    // Kept at most three quarters full so that probes stay short; later types only in the map.
-    if (m_kindCount < m_kindSlots.size() * 3 / 4 && !m_kindSlots[slot].type) {
+    if (m_kindCount < m_kindSlots.size() * 3 / 4) {
         m_kindSlots[slot] = {type, k};
         ++m_kindCount;
     }

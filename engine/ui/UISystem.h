@@ -113,6 +113,7 @@ private:
     /// What the walk needs to know of a component, by its class.
     enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter };
     Kind KindOf(const Behaviour& b);
+    /// The kind by the class tree, remembered by type (past the table's capacity).
     Kind ClassifyKind(const Behaviour& b);
     static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
     bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
