@@ -116,8 +116,9 @@ void ExpectHeardAttempt(const SoundRun& run, bool tappedNext = true) {
     ASSERT_LT(clear, run.clips.size()) << run.sounds.dump();
     EXPECT_LT(pickup, clear);
     EXPECT_EQ(std::count(run.clips.begin(), run.clips.end(), "Sounds/StageClear"), 1);
-    if (tappedNext)
+    if (tappedNext) {
         EXPECT_EQ(run.clips.back(), "Sounds/ButtonTap") << "the next button: " << run.sounds.dump();
+    }
     EXPECT_EQ(IndexOf(run.clips, "Sounds/StageFailure"), run.clips.size()) << run.sounds.dump();
     for (const auto& entry : run.sounds) {
         EXPECT_FALSE(entry.value("loop", true)) << entry.dump();

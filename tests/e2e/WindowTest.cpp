@@ -182,7 +182,9 @@ TEST(WindowTest, AtEveryWindowShapeThePortraitPictureIsLetterboxedAndTheFlowTaps
             EXPECT_TRUE(Black(window.at(barW / 2, s.h / 2))) << "left bar";
             EXPECT_TRUE(Black(window.at(s.w - 1 - barW / 2, s.h / 2))) << "right bar";
         }
-        if (barH > 2) EXPECT_TRUE(Black(window.at(s.w / 2, barH / 2))) << "top bar";
+        if (barH > 2) {
+            EXPECT_TRUE(Black(window.at(s.w / 2, barH / 2))) << "top bar";
+        }
         EXPECT_LT(MeanDifference(page, [&] {
                       Picture inner;  // the picture's part of the grab
                       inner.w = s.pictureW;
