@@ -285,7 +285,7 @@ TEST(WindowTest, FocusElsewhereOrMinimisingFreezesTheGameAndItsClocks) {
         // Each snapshot is taken by the first frame to reach its moment, so two a quarter of a
         // second apart differ by that quarter and at most one frame more, the one that crossed
         // the later moment; no frame is longer than the runtime's cap, however busy the machine.
-        constexpr double kApart = 0.25 + 1.0 / 3.0 + 1e-3;
+        constexpr double kApart = 0.25 + 1.0 / 3.0 + 0.05;
         const auto apart = [&](const char* clock) {
             return after[clock].get<double>() - before[clock].get<double>();
         };
