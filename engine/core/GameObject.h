@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -119,8 +120,15 @@ namespace engine {
 
 template <class T>
 T* GameObject::GetComponent() const {
-    for (const auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+    if constexpr (std::is_final_v<T>) {
+        // Only the exact type can match: comparing types is a fraction of a dynamic_cast's
+        // walk of the class tree, and the UI looks its final classes up several times a frame.
+        for (const auto& c : m_components)
+            if (typeid(*c) == typeid(T) && !c->isDestroying()) return static_cast<T*>(c.get());
+    } else {
+        for (const auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroying()) return t;
+    }
     return nullptr;
 }
 

@@ -39,7 +39,7 @@ class UISystem;
 
 enum class RenderMode : uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-class Canvas : public Behaviour {
+class Canvas final : public Behaviour {
     ENGINE_COMPONENT(Canvas)
 public:
     void Reflect(Reflector& r) override;

@@ -8,7 +8,7 @@ namespace engine {
 
 class GameObject;
 
-class CanvasGroup : public Behaviour {
+class CanvasGroup final : public Behaviour {
     ENGINE_COMPONENT(CanvasGroup)
 public:
     void Reflect(Reflector& r) override;

@@ -13,7 +13,7 @@ namespace engine {
 
 enum class ScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
 
-class CanvasScaler : public Behaviour {
+class CanvasScaler final : public Behaviour {
     ENGINE_COMPONENT(CanvasScaler)
 public:
     void Reflect(Reflector& r) override;

@@ -33,7 +33,7 @@ namespace engine {
 class Canvas;
 class UISystem;
 
-class RectTransform : public Behaviour {
+class RectTransform final : public Behaviour {
     ENGINE_COMPONENT(RectTransform)
 public:
     void Reflect(Reflector& r) override;

@@ -67,6 +67,28 @@ UISystem::Kind UISystem::KindOf(const Behaviour& b) {
     // One lookup by the dynamic type: walks touch every component of every UI object each pass,
     // and comparing type names or casting for each would cost more than the walk itself.
     const std::type_info* type = &typeid(b);
+    // A small open-addressed table by the type's address: the handful of component classes
+    // under canvases fit it, and hashing that way is a few instructions where the map's
+    // division by a prime bucket count is not.
+    const uintptr_t key = reinterpret_cast<uintptr_t>(type);
+    size_t slot = static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 58);
+    for (size_t probes = 0; probes < m_kindSlots.size(); ++probes) {
+        const KindSlot& e = m_kindSlots[slot];
+        if (e.type == type) return e.kind;
+        if (!e.type) break;
+        slot = (slot + 1) % m_kindSlots.size();
+    }
+    const Kind k = ClassifyKind(b);
+    // Kept at most three quarters full so that probes stay short; later types only in the map.
+    if (m_kindCount < m_kindSlots.size() * 3 / 4 && !m_kindSlots[slot].type) {
+        m_kindSlots[slot] = {type, k};
+        ++m_kindCount;
+    }
+    return k;
+}
+
+UISystem::Kind UISystem::ClassifyKind(const Behaviour& b) {
+    const std::type_info* type = &typeid(b);
     if (auto it = m_kinds.find(type); it != m_kinds.end()) return it->second;
     Kind k = Kind::Other;
     if (*type == typeid(RectTransform))
@@ -161,6 +183,13 @@ void UISystem::AfterLateUpdate(const TimeState&) {
     UpdateLayout();
 }
 
+void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
+    // Inverted only when it moved: every pass maps every root canvas, and most never move.
+    if (canvasToDraw == c.m_canvasToDraw) return;
+    c.m_canvasToDraw = canvasToDraw;
+    c.m_drawToCanvas = glm::inverse(canvasToDraw);
+}
+
 bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
     c.m_screenSize = screen;
     RectTransform* rt = c.gameObject().GetComponent<RectTransform>();
@@ -182,8 +211,7 @@ bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
         c.m_scaleFactor = 1.0f;
         const Vec2 size = glm::max(rt->m_sizeDelta, Vec2(0.0f));
         rootRect = {-rt->m_pivot.x * size.x, -rt->m_pivot.y * size.y, size.x, size.y};
-        c.m_canvasToDraw = c.transform().localToWorldMatrix();
-        c.m_drawToCanvas = glm::inverse(c.m_canvasToDraw);
+        SetCanvasToDraw(c, c.transform().localToWorldMatrix());
         c.m_drawToClip = cam->projectionMatrix() * cam->viewMatrix();
         c.m_mapped = true;
         return true;
@@ -194,9 +222,8 @@ bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
     c.m_scaleFactor = s;
     const Vec2 size = screen / s;
     rootRect = {-size.x * 0.5f, -size.y * 0.5f, size.x, size.y};
-    c.m_canvasToDraw =
-        glm::translate(Mat4(1.0f), Vec3(screen * 0.5f, 0.0f)) * glm::scale(Mat4(1.0f), Vec3(s));
-    c.m_drawToCanvas = glm::inverse(c.m_canvasToDraw);
+    SetCanvasToDraw(c, glm::translate(Mat4(1.0f), Vec3(screen * 0.5f, 0.0f)) *
+                           glm::scale(Mat4(1.0f), Vec3(s)));
     c.m_drawToClip = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
     const bool cameraMode = c.m_renderMode == RenderMode::ScreenSpaceCamera && cam;
     c.m_eventCamera = cameraMode ? cam : nullptr;

@@ -13,6 +13,7 @@
 //
 // The layers hold plain pointers that stay valid until the next pass or the end of the frame,
 // whichever comes first.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -112,6 +113,8 @@ private:
     /// What the walk needs to know of a component, by its class.
     enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter };
     Kind KindOf(const Behaviour& b);
+    Kind ClassifyKind(const Behaviour& b);
+    static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
     bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
     void Visit(GameObject& object, const Parent& parent, Context ctx);
     size_t NewLayer(Canvas* canvas, Canvas* root);
@@ -135,6 +138,12 @@ private:
     size_t m_plainCount = 0;           ///< m_plainCount are this pass's
     std::vector<Graphic*> m_graphicScratch;
     std::unordered_map<const std::type_info*, Kind> m_kinds;
+    struct KindSlot {
+        const std::type_info* type = nullptr;
+        Kind kind = Kind::Other;
+    };
+    std::array<KindSlot, 64> m_kindSlots{};  ///< in front of m_kinds
+    size_t m_kindCount = 0;
     Vec2 m_screen{0.0f};  ///< render target size of the last pass
     UIBatchList m_batches;
     /// Draws the layers of `camera` (nullptr: the overlays), building the frame's batches

@@ -114,7 +114,7 @@ int PageDrawing::AnchorTop(std::string_view id) const {
 }
 
 std::size_t PageDrawing::bytes() const {
-    std::size_t total = items.capacity() * sizeof(Item) + clips.capacity() * sizeof(Rect);
+    std::size_t total = items.size() * sizeof(Item) + clips.capacity() * sizeof(Rect);
     for (const auto& band : m_bands) total += band.capacity() * sizeof(uint32_t);
     for (const auto& t : textures) total += t->pixels.capacity();
     for (const Link& link : links) total += sizeof(Link) + link.address.capacity();

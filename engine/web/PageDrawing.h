@@ -7,6 +7,7 @@
 // Coordinates: items are screen pixels of the whole page, origin at its top-left, y down, at the
 // scale the page was laid out for. Immutable once built: any thread may read it.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +50,9 @@ public:
     float scale = 1.0f;
     int cssWidth = 0;   ///< the laid-out document's size, CSS pixels
     int cssHeight = 0;
-    std::vector<Item> items;  ///< in drawing order
+    /// In drawing order. A deque: a big page holds millions of glyph quads, and a vector would
+    /// need the old and the doubled block at once each time it grows.
+    std::deque<Item> items;
     std::vector<Rect> clips;  ///< page pixels, y down; clips[0] is unbounded
     std::vector<std::shared_ptr<const PageTexture>> textures;
     std::vector<Link> links;  ///< in document order

@@ -2,10 +2,12 @@
 // first NUL byte is its HTML, the rest (if any) the text of every stylesheet it links. The page
 // goes through what the drawing web view does with a loaded page, behind the same guards: read
 // and checked, laid out at a phone's size, stylesheets and images handed in as they would
-// arrive, laid out again, drawn, tapped at a grid of points and asked for an anchor.
+// arrive, laid out again, drawn, tapped at a grid of points and asked for an anchor. The HTML is
+// also read once under a small memory cap, so that the parser is abandoned part-way.
 //
 // A refused page must give its reason and nothing else: any crash, hang, leak or sanitizer
 // report is a fault. Build and run: see README.md beside this file.
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +18,7 @@
 #include "engine/ui/Rect.h"
 #include "engine/ui/UIBatch.h"
 #include "engine/web/HtmlPage.h"
+#include "engine/web/HtmlReader.h"
 #include "engine/web/PageDrawing.h"
 
 namespace {
@@ -37,6 +40,13 @@ void Exercise(engine::HtmlPage& page) {
 
 }  // namespace
 
+// fontconfig keeps a pattern's elements by their offset from the pattern, not by a pointer, so a
+// pattern that outlives one input (the library keeps some) looks unreachable to the leak check
+// run after it: its element array is reported as a direct leak, its values as indirect ones.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool quiet = (engine::Log::SetEchoToStderr(false), true);
     (void)quiet;
@@ -44,6 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t split = input.find('\0');
     const std::string_view html = input.substr(0, split);
     const std::string css(split == std::string_view::npos ? std::string_view() : input.substr(split + 1));
+
+    // The reader again, under a memory cap the input picks, so that parses are abandoned at every
+    // point of the parser's work: nothing it took may be kept.
+    engine::HtmlLimits cramped;
+    cramped.maxParserBytes = 256u + (size * 2654435761u) % (html.size() * 64u + 1u);
+    (void)engine::ReadHtml(html, cramped, std::chrono::seconds(1));
 
     engine::HtmlPage page;
     page.SetContent(html, "https://example.com/dir/page.html");

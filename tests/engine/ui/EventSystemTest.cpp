@@ -150,3 +150,27 @@ TEST_F(EventSystemTest, HandlerMayDeactivateItselfDuringTheEvent) {
     EXPECT_EQ(Calls(), (Names{}));
     EXPECT_EQ(HitNames({360, 640}), (Names{}));
 }
+
+// Taps between frames map through the canvas of the screen as it is now, also when the screen
+// changed size since the last frame, and back again.
+TEST_F(EventSystemTest, RaycastsFollowTheScreenSizeBetweenFrames) {
+    Canvas& canvas = MakeCanvas();
+    MakeImage(canvas.transform(), "Corner", {-310, 590}, {100, 100});
+    Frame();
+    struct Case {
+        int width, height;
+        Vec2 inside, outside;
+    };
+    const Case cases[] = {
+        {720, 1280, {50, 1230}, {150, 1230}},
+        {360, 640, {25, 615}, {50, 1230}},
+        {1440, 2560, {100, 2460}, {25, 615}},
+        {720, 1280, {50, 1230}, {100, 2460}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        Display::SetScreenSize(c.width, c.height);
+        EXPECT_EQ(HitNames(c.inside), (Names{"Corner"}));
+        EXPECT_EQ(HitNames(c.outside), (Names{}));
+    }
+}

@@ -213,6 +213,35 @@ TEST(HtmlPage, TheCleanCopyKeepsWhatThePageSays) {
     EXPECT_EQ(reading.depth, 3);
 }
 
+// A parse abandoned part-way (its memory cap or its deadline reached inside the parser) gives
+// back everything the parser had taken: the sanitised build checks for leaks at exit.
+TEST(HtmlPage, AnAbandonedParseKeepsNothing) {
+    // Unclosed and misnested elements, stray end tags, attributes and text: the parser grows
+    // vectors, buffers and its open-element stack all the way through.
+    const std::string html = Repeat("<table><b a=1 b=2><td>x</i><p>y &amp z</tr>", 400);
+    HtmlLimits tiny;
+    for (std::size_t cap = 0; cap < 64u * 1024u; cap = cap * 2 + 97) {
+        tiny.maxParserBytes = cap;
+        const HtmlReading reading = ReadHtml(html, tiny, std::chrono::seconds(5));
+        EXPECT_EQ(reading.refusal, "needs more memory to read than a page may use") << cap;
+        EXPECT_EQ(reading.markup, "");
+    }
+    const HtmlReading late = ReadHtml(html, {}, std::chrono::nanoseconds(0));
+    EXPECT_EQ(late.refusal, "too slow to read");
+}
+
+// A page that takes longer than its reading budget to build: refused, and the layout library's
+// own parse of it is given back whole (the sanitised build checks for leaks at exit). That parse
+// holds the parser's tree until it returns, so the budget must never throw out of it.
+TEST(HtmlPage, APagePastItsReadingBudgetKeepsNothing) {
+    HtmlPage page;
+    const auto start = ThreadCpuTime();
+    page.SetContent(Repeat("<p a=1 b=2 c=3><b>x</b>", 150000), "https://example.com/");
+    EXPECT_EQ(page.refusal(), "took longer than its budget to read")
+        << std::chrono::duration<double>(ThreadCpuTime() - start).count() << " s";
+    EXPECT_TRUE(page.empty());
+}
+
 TEST(HtmlPage, ALayoutPastItsBudgetIsRefused) {
     // Nested shrink-to-fit blocks lay their content out twice a level.
     HtmlPage page;
