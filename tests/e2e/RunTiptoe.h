@@ -1,13 +1,37 @@
 #pragma once
 // Runs the real tiptoe executable, as a player or CI would, and captures what it prints.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 namespace e2e {
+
+/// The directories the process's runs wrote, removed when it ends unless a test failed: a
+/// failure keeps what the game wrote for reading, and passing runs do not fill the disk that
+/// later runs write their snapshots, screenshots and display cookies to.
+class RunDirs {
+public:
+    static RunDirs& Get() {
+        static RunDirs dirs;
+        return dirs;
+    }
+    void Add(const std::filesystem::path& dir) { m_dirs.push_back(dir); }
+    ~RunDirs() {
+        if (::testing::UnitTest::GetInstance()->Failed()) return;
+        std::error_code ignored;
+        for (const auto& dir : m_dirs) std::filesystem::remove_all(dir, ignored);
+    }
+
+private:
+    RunDirs() { ::testing::UnitTest::GetInstance(); }  // outlives this, so is there at the end
+    std::vector<std::filesystem::path> m_dirs;
+};
 
 struct RunResult {
     int status = -1;
@@ -19,6 +43,7 @@ inline std::filesystem::path FreshDir(const std::string& name) {
                      ("tiptoe-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    RunDirs::Get().Add(dir);
     return dir;
 }
 

@@ -230,58 +230,79 @@ TEST(WindowTest, AQuickRealClickEndsTheFlowOnlyAndClicksOnTheBarsPressNothing) {
     EXPECT_EQ(SequenceState(Snapshot(run.dir / "playing.json")), "MainGame");
 }
 
-// While another window has focus no frame runs: the guards stand where they were and the run's
-// clocks stand still, however long the focus stays away; the first frame back is an ordinary one.
-TEST(WindowTest, FocusElsewhereFreezesTheGameAndItsClocks) {
-    if (!HaveTools() || !fs::exists("/usr/bin/xeyes")) GTEST_SKIP() << "tools missing";
+// While another window has focus, or while the window is minimised (a window manager iconifies
+// it), no frame runs: the guards stand where they were and the run's clocks stand still, however
+// long the window stays away, and the time away does not count when it comes back.
+TEST(WindowTest, FocusElsewhereOrMinimisingFreezesTheGameAndItsClocks) {
+    if (!HaveTools() || !fs::exists("/usr/bin/xeyes") || !fs::exists("/usr/bin/openbox"))
+        GTEST_SKIP() << "tools missing";
+    const struct {
+        const char* name;
+        const char* wm;    ///< what runs before the game
+        const char* away;  ///< sends the window away; `back` brings it back 2.5 s later
+        const char* back;
+        const char* paused;  ///< the line the game logs
+    } cases[] = {
+        {"focus", "",
+         "xeyes -geometry 60x60+1200+0 & E=$!\n"
+         "for i in $(seq 100); do X=$(xdotool search --class xeyes | head -1); [ -n \"$X\" ] && "
+         "break; sleep 0.05; done\nxdotool windowfocus --sync \"$X\"",
+         "xdotool windowfocus --sync \"$W\"", "window: paused while another window has focus"},
+        {"minimise", "openbox >/dev/null 2>&1 & E=$!; sleep 0.5",
+         "xdotool windowminimize --sync \"$W\"",
+         "xdotool windowactivate --sync \"$W\"", "window: paused while minimised"},
+    };
     std::string snapshots;
     for (int i = 0; i < 24; ++i) {
         const double t = 2.0 + 0.25 * i;
         snapshots += " --snapshot " + std::to_string(t) + " \"$D/s" + std::to_string(i) + ".json\"";
     }
-    const WindowRun run = RunWindowed(
-        e2e::FreshDir("window-focus"), "--window 450x800 --seconds 8.1" + snapshots,
-        "waitfor s6.json\n"
-        "xeyes -geometry 60x60+1200+0 & E=$!\n"
-        "for i in $(seq 100); do X=$(xdotool search --class xeyes | head -1); [ -n \"$X\" ] && "
-        "break; sleep 0.05; done\n"
-        "xdotool windowfocus --sync \"$X\"; sleep 2.5; xdotool windowfocus --sync \"$W\"\n"
-        "wait $P; S=$?; kill $E; exit $S");
-    ASSERT_NE(run.log.find("window: paused while another window has focus"), std::string::npos)
-        << run.log;
-    ASSERT_NE(run.log.find("window: focus is back"), std::string::npos) << run.log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindowRun run = RunWindowed(
+            e2e::FreshDir(std::string("window-") + c.name),
+            "--window 450x800 --seconds 8.1" + snapshots,
+            std::string("waitfor s6.json\n") + c.away + "\nsleep 2.5; " + c.back +
+                "\nwait $P; S=$?; kill $E; exit $S",
+            "1400x1000", c.wm);
+        ASSERT_NE(run.log.find(c.paused), std::string::npos) << run.result.output << run.log;
+        ASSERT_NE(run.log.find("window: focus is back"), std::string::npos) << run.log;
 
-    // The two snapshots written furthest apart in real time hold the pause between them.
-    size_t gapAt = 0;
-    double gap = 0.0;
-    std::vector<fs::file_time_type> written;
-    for (int i = 0; i < 24; ++i)
-        written.push_back(fs::last_write_time(run.dir / ("s" + std::to_string(i) + ".json")));
-    for (size_t i = 0; i + 1 < written.size(); ++i) {
-        const double d = std::chrono::duration<double>(written[i + 1] - written[i]).count();
-        if (d > gap) {
-            gap = d;
-            gapAt = i;
+        // The two snapshots written furthest apart in real time hold the pause between them.
+        size_t gapAt = 0;
+        double gap = 0.0;
+        std::vector<fs::file_time_type> written;
+        for (int i = 0; i < 24; ++i)
+            written.push_back(fs::last_write_time(run.dir / ("s" + std::to_string(i) + ".json")));
+        for (size_t i = 0; i + 1 < written.size(); ++i) {
+            const double d = std::chrono::duration<double>(written[i + 1] - written[i]).count();
+            if (d > gap) {
+                gap = d;
+                gapAt = i;
+            }
         }
+        ASSERT_GT(gap, 2.0) << "the window was away 2.5 s";
+        const auto before = Snapshot(run.dir / ("s" + std::to_string(gapAt) + ".json"));
+        const auto after = Snapshot(run.dir / ("s" + std::to_string(gapAt + 1) + ".json"));
+        // Each snapshot is taken by the first frame to reach its moment, so two a quarter of a
+        // second apart differ by that quarter and at most one frame more, the one that crossed
+        // the later moment; no frame is longer than the runtime's cap, however busy the machine.
+        constexpr double kApart = 0.25 + 1.0 / 3.0 + 0.05;
+        const auto apart = [&](const char* clock) {
+            return after[clock].get<double>() - before[clock].get<double>();
+        };
+        EXPECT_LT(apart("unscaledTime"), kApart) << "the real-time clock stood still";
+        EXPECT_LT(apart("time"), kApart);
+        const auto* a = e2e::FindObject(before, "Enemies/Enemy");
+        const auto* b = e2e::FindObject(after, "Enemies/Enemy");
+        ASSERT_TRUE(a && b);
+        double moved = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = (*b)["position"][k].get<double>() - (*a)["position"][k].get<double>();
+            moved += d * d;
+        }
+        EXPECT_LT(std::sqrt(moved), 1.0) << "a guard walked on while the window was away";
     }
-    ASSERT_GT(gap, 2.0) << "the focus was away 2.5 s";
-    const auto before = Snapshot(run.dir / ("s" + std::to_string(gapAt) + ".json"));
-    const auto after = Snapshot(run.dir / ("s" + std::to_string(gapAt + 1) + ".json"));
-    // Snapshots 0.25 s apart each wait for the first frame past their moment, and on a busy
-    // machine a frame may be as long as the runtime's cap (1/3 s): far less than the 2.5 s away.
-    const double apart = 0.25 + 1.0 / 3.0 + 0.05;
-    EXPECT_LT(after["unscaledTime"].get<double>() - before["unscaledTime"].get<double>(), apart)
-        << "the real-time clock stood still";
-    EXPECT_LT(after["time"].get<double>() - before["time"].get<double>(), apart);
-    const auto* a = e2e::FindObject(before, "Enemies/Enemy");
-    const auto* b = e2e::FindObject(after, "Enemies/Enemy");
-    ASSERT_TRUE(a && b);
-    double moved = 0.0;
-    for (int k = 0; k < 3; ++k) {
-        const double d = (*b)["position"][k].get<double>() - (*a)["position"][k].get<double>();
-        moved += d * d;
-    }
-    EXPECT_LT(std::sqrt(moved), 1.0) << "a guard walked on while the window had no focus";
 }
 
 // Real keys: Space leaves the title, Space and Return press each page's default button, and
@@ -333,4 +354,48 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
         "1200x900", wm);
     EXPECT_EQ(windowed.status, 0) << windowed.result.output << windowed.log;
     EXPECT_NE(read("g.txt").find("Geometry: 500x700"), std::string::npos) << read("g.txt");
+}
+
+// The real wheel: over the state drum each notch turns it one row (towards the player the next
+// row), and over the full terms of use each notch scrolls them by the view's step.
+TEST(WindowTest, TheRealWheelTurnsADrumARowANotchAndScrollsTheTerms) {
+    if (!HaveTools()) GTEST_SKIP() << "xvfb-run, xdotool or xwd is not installed";
+    const fs::path dir = e2e::FreshDir("window-wheel");
+    std::ofstream(dir / "flow.txt") << "3.6 tap @TitleButton\n4.4 tap @CountryUSButton\n"
+                                       "5.0 tap @CountryNextButton\n8.0 tap @StateNextButton\n"
+                                       "8.6 tap @BirthDayNextButton\n9.2 tap @TermsOpenButton\n";
+    // In a 450 × 800 window a reference point (x, y) is at (x, 1280 − y) · 0.625: the drum's
+    // centre (360, 680) at (225, 375), the terms' scroll view (360, 710) at (225, 356).
+    const WindowRun run = RunWindowed(
+        dir,
+        "--window 450x800 --seconds 12 --input '" + (dir / "flow.txt").string() +
+            "' --snapshot 5.6 \"$D/drum0.json\" --snapshot 7.6 \"$D/drum1.json\""
+            " --snapshot 9.8 \"$D/terms0.json\" --snapshot 11.8 \"$D/terms1.json\"",
+        "waitfor drum0.json\n"
+        "xdotool mousemove --window \"$W\" 225 375 click --repeat 3 5 click 4\n"
+        "waitfor terms0.json\n"
+        "xdotool mousemove --window \"$W\" 225 356 click --repeat 2 5");
+    ASSERT_EQ(run.status, 0) << run.result.output << run.log;
+    const auto drum = [&](const char* file) {
+        return e2e::FirstComponent(Snapshot(run.dir / file), "UserInitialSettingsStateDrumRoll");
+    };
+    ASSERT_EQ(drum("drum0.json").value("num", -1), 0) << "the first state";
+    EXPECT_EQ(drum("drum1.json").value("num", -1), 2) << "three notches on, one back";
+
+    const auto content = [&](const char* file) {
+        const auto snap = Snapshot(run.dir / file);
+        const auto* scroll = e2e::FindObject(snap, "TermsOfUsePage/Scroll");
+        EXPECT_TRUE(scroll && e2e::Shown(snap, "TermsOfUsePage/Scroll")) << file;
+        nlohmann::json view;
+        for (const auto& c : scroll ? (*scroll)["components"] : nlohmann::json::array())
+            if (c["type"] == "ScrollRect") view = c;
+        const auto* moved = e2e::FindObject(snap, view.value("content", "?"));
+        return std::pair{moved ? (*moved)["position"][1].get<double>() : 0.0,
+                         view.value("scrollSensitivity", 0.0)};
+    };
+    const auto [top, step] = content("terms0.json");
+    ASSERT_GT(step, 0.0);
+    // Positions are in the 450 × 800 frame's pixels, steps in reference units.
+    EXPECT_NEAR(content("terms1.json").first - top, 2 * step * 800 / 1280, 0.5)
+        << "two notches towards the player move the text up by two steps";
 }
