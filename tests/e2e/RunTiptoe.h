@@ -2,6 +2,7 @@
 // Runs the real tiptoe executable, as a player or CI would, and captures what it prints.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -45,6 +46,14 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     std::filesystem::create_directories(dir);
     RunDirs::Get().Add(dir);
     return dir;
+}
+
+/// `xvfb-run` on a virtual screen of `screen` ("800x900x24"). Tests run side by side start their
+/// search for a free display number at different places: two searches from the same number can
+/// both pick it, and the loser's game then finds no display at all.
+inline std::string VirtualDisplay(const std::string& screen) {
+    const int first = 100 + static_cast<int>(getpid() % 400) * 2;
+    return "xvfb-run -a -n " + std::to_string(first) + " -s '-screen 0 " + screen + "'";
 }
 
 /// Runs a shell command line, its standard error joined to its output.

@@ -58,7 +58,7 @@ TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
     const auto run =
         e2e::RunTiptoe("--scene RenderGallery --window 360x640 --seconds 1 --data-dir " +
                            dir.string() + " --screenshot 0.5 " + shot.string(),
-                       "xvfb-run -a -s '-screen 0 800x900x24'");
+                       e2e::VirtualDisplay("800x900x24"));
     ASSERT_EQ(run.status, 0) << run.output;
     const Picture p = Load(shot);
     EXPECT_EQ(p.w, 360);

@@ -190,7 +190,7 @@ TEST(SoundRunTest, TheMenuSwitchTakesEffectAtOnceAndIsSaved) {
 TEST(SoundRunTest, InAWindowUnderAVirtualDisplayTheDeviceRecordsTheEffectsUnlessIsSoundIsZero) {
     if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string window = "--window 360x640";
-    const std::string env = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x900x24'";
+    const std::string env = "SDL_AUDIODRIVER=dummy " + e2e::VirtualDisplay("800x900x24");
     const SoundRun on = RunAttempt("window-on", -1, {16.0}, "", window, env, kWindowedWalk);
     ASSERT_EQ(on.result.status, 0) << on.result.output;
     EXPECT_EQ(on.result.output.find("no sound device"), std::string::npos) << on.result.output;

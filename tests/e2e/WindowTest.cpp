@@ -115,8 +115,8 @@ WindowRun RunWindowed(const fs::path& dir, const std::string& args, const std::s
                           << "for i in $(seq 200); do W=$(xdotool search --name '^Tiptoe Tycoon$' "
                              "2>/dev/null | head -1); [ -n \"$W\" ] && break; sleep 0.05; done\n"
                           << actions << "\nwait $P\necho \"status $?\"\n";
-    run.result = e2e::RunShell("SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 " + screen +
-                               "x24' bash '" + script.string() + "'");
+    run.result = e2e::RunShell("SDL_AUDIODRIVER=dummy " + e2e::VirtualDisplay(screen + "x24") +
+                               " bash '" + script.string() + "'");
     std::ifstream logFile(run.dir / "log");
     run.log.assign((std::istreambuf_iterator<char>(logFile)), {});
     if (const size_t at = run.result.output.rfind("status "); at != std::string::npos)
