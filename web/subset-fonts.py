@@ -53,8 +53,8 @@ def main():
     options.layout_features = ["*"]  # shaping (Arabic joining, ligatures) needs them all
     options.name_IDs = ["*"]  # the family names the catalog matches on
     options.notdef_outline = True
-    for spec in sys.argv[3:]:
-        path, _, index = spec.partition("#")
+    for font_arg in sys.argv[3:]:
+        path, _, index = font_arg.partition("#")
         if index:
             font = TTCollection(path).fonts[int(index)]
         else:

@@ -55,7 +55,7 @@ bool Timed(std::vector<TimedFile> HostOptions::*list, const std::string& name, H
     return true;
 }
 
-const std::vector<OptionSpec> kOptions = {
+const std::vector<OptionRow> kOptions = {
     {"--headless", "", "run without a window at 60 frames per second of game time", false,
      [](HostOptions& o, const auto&, std::string&) { return o.headless = true; }},
     {"--seconds", "S", "stop after S seconds", false,
@@ -143,9 +143,9 @@ const std::vector<OptionSpec> kOptions = {
 constexpr const char* kEnvironment =
     "TIPTOE_ASSETS=DIR takes the assets from DIR instead of the installed ones";
 
-size_t ValueCount(const OptionSpec& spec) {
-    if (spec.values.empty()) return 0;
-    return 1 + std::count(spec.values.begin(), spec.values.end(), ' ');
+size_t ValueCount(const OptionRow& option) {
+    if (option.values.empty()) return 0;
+    return 1 + std::count(option.values.begin(), option.values.end(), ' ');
 }
 
 /// Roff text: backslashes doubled, every hyphen a minus sign, no line starting as a request.
@@ -162,7 +162,7 @@ std::string Roff(std::string_view text) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& Options() {
+const std::vector<OptionRow>& Options() {
     return kOptions;
 }
 
@@ -173,8 +173,8 @@ std::string HelpText() {
         text += std::string(help) + "\n";
     };
     row("(no options)", "play in a portrait window");
-    for (const OptionSpec& spec : kOptions)
-        row(spec.name + (spec.values.empty() ? "" : " " + spec.values), spec.help);
+    for (const OptionRow& option : kOptions)
+        row(option.name + (option.values.empty() ? "" : " " + option.values), option.help);
     text += "environment: " + std::string(kEnvironment) + "\n";
     return text;
 }
@@ -189,10 +189,10 @@ std::string ManPage(std::string_view version) {
             "guards, take the treasures and reach the exit.\n"
             "The options run it headless, script it and record what it does.\n";
     page += ".SH OPTIONS\n";
-    for (const OptionSpec& spec : kOptions) {
-        page += ".TP\n.B " + Roff(spec.name);
-        if (!spec.values.empty()) page += " \\fI" + Roff(spec.values) + "\\fR";
-        page += "\n" + Roff(spec.help) + "\n";
+    for (const OptionRow& option : kOptions) {
+        page += ".TP\n.B " + Roff(option.name);
+        if (!option.values.empty()) page += " \\fI" + Roff(option.values) + "\\fR";
+        page += "\n" + Roff(option.help) + "\n";
     }
     page += ".SH ENVIRONMENT\n.TP\n.B TIPTOE_ASSETS\n" +
             Roff(std::string_view(kEnvironment).substr(std::string_view("TIPTOE_ASSETS=").size())) +
@@ -205,16 +205,16 @@ std::string ManPage(std::string_view version) {
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,
                                             std::string& error) {
     HostOptions o;
-    std::vector<const OptionSpec*> seen;
+    std::vector<const OptionRow*> seen;
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string name = args[i] == "-h" ? "--help" : args[i];
-        const auto spec = std::find_if(kOptions.begin(), kOptions.end(),
-                                       [&](const OptionSpec& s) { return s.name == name; });
-        if (spec == kOptions.end()) {
+        const auto option = std::find_if(kOptions.begin(), kOptions.end(),
+                                       [&](const OptionRow& s) { return s.name == name; });
+        if (option == kOptions.end()) {
             error = "tiptoe: unknown option '" + args[i] + "'; see tiptoe --help";
             return std::nullopt;
         }
-        const size_t count = ValueCount(*spec);
+        const size_t count = ValueCount(*option);
         if (i + count >= args.size()) {
             error = "tiptoe: option " + args[i] + " needs " +
                     (count == 1 ? std::string("a value") : std::to_string(count) + " values") +
@@ -222,14 +222,14 @@ std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args
             return std::nullopt;
         }
         // A second value for a one-value option would silently win: refuse it.
-        if (count > 0 && !spec->repeatable &&
-            std::find(seen.begin(), seen.end(), &*spec) != seen.end()) {
-            error = "tiptoe: " + spec->name + " is given more than once; give it once";
+        if (count > 0 && !option->repeatable &&
+            std::find(seen.begin(), seen.end(), &*option) != seen.end()) {
+            error = "tiptoe: " + option->name + " is given more than once; give it once";
             return std::nullopt;
         }
-        seen.push_back(&*spec);
+        seen.push_back(&*option);
         const std::vector<std::string> values(args.begin() + i + 1, args.begin() + i + 1 + count);
-        if (!spec->apply(o, values, error)) return std::nullopt;
+        if (!option->apply(o, values, error)) return std::nullopt;
         i += count;
     }
     return o;

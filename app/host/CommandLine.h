@@ -40,7 +40,7 @@ struct HostOptions {
 };
 
 /// One command-line option. The table of them is the parser, --help and the manual page.
-struct OptionSpec {
+struct OptionRow {
     std::string name;    ///< "--seconds"
     std::string values;  ///< the values it takes, one word each ("S FILE"); "" for a switch
     std::string help;    ///< one line
@@ -49,7 +49,7 @@ struct OptionSpec {
     bool (*apply)(HostOptions& options, const std::vector<std::string>& values,
                   std::string& error) = nullptr;
 };
-const std::vector<OptionSpec>& Options();
+const std::vector<OptionRow>& Options();
 
 /// Parses argv. On a bad command line returns nullopt and sets `error` to one line.
 std::optional<HostOptions> ParseCommandLine(const std::vector<std::string>& args,

@@ -59,20 +59,20 @@ TEST(CommandLineTest, HelpAndTheManualPageListEveryOptionTheParserTakes) {
     const std::string page = ManPage("1.2.3");
     EXPECT_EQ(page.rfind(".TH TIPTOE 6 ", 0), 0u) << page;
     EXPECT_NE(page.find("tiptoe 1.2.3"), std::string::npos);
-    for (const OptionSpec& spec : Options()) {
-        EXPECT_NE(help.find("  " + spec.name + " "), std::string::npos) << spec.name;
+    for (const OptionRow& option : Options()) {
+        EXPECT_NE(help.find("  " + option.name + " "), std::string::npos) << option.name;
         std::string roffName;  // hyphens are minus signs in roff
-        for (char c : spec.name) roffName += c == '-' ? std::string("\\-") : std::string(1, c);
-        EXPECT_NE(page.find(".B " + roffName), std::string::npos) << spec.name;
+        for (char c : option.name) roffName += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(page.find(".B " + roffName), std::string::npos) << option.name;
         // Each option parses, with placeholder values where it takes them.
-        std::vector<std::string> args = {"tiptoe", spec.name};
-        if (spec.name == "--window") args.push_back("300x600");
-        else if (spec.name == "--show-ad") args.insert(args.end(), {"rewarded", "1"});
-        else if (spec.name == "--snapshot" || spec.name == "--screenshot")
+        std::vector<std::string> args = {"tiptoe", option.name};
+        if (option.name == "--window") args.push_back("300x600");
+        else if (option.name == "--show-ad") args.insert(args.end(), {"rewarded", "1"});
+        else if (option.name == "--snapshot" || option.name == "--screenshot")
             args.insert(args.end(), {"1", "f"});
-        else if (!spec.values.empty()) args.push_back("1");
+        else if (!option.values.empty()) args.push_back("1");
         std::string error;
-        EXPECT_TRUE(ParseCommandLine(args, error)) << spec.name << ": " << error;
+        EXPECT_TRUE(ParseCommandLine(args, error)) << option.name << ": " << error;
     }
     EXPECT_EQ(page.find(" -"), std::string::npos) << "an unescaped hyphen";
 }
@@ -83,8 +83,8 @@ TEST(CommandLineTest, TheReadmeNamesEveryOption) {
     const size_t from = readme.find("## Running it");
     ASSERT_NE(from, std::string::npos);
     const std::string section = readme.substr(from, readme.find("\n## ", from + 1) - from);
-    for (const OptionSpec& spec : Options())
-        EXPECT_NE(section.find(spec.name), std::string::npos) << spec.name << " is not in README.md";
+    for (const OptionRow& option : Options())
+        EXPECT_NE(section.find(option.name), std::string::npos) << option.name << " is not in README.md";
 }
 
 TEST(InputScriptTest, ParsesEventsAndNamesTheBadLine) {
