@@ -67,34 +67,33 @@ void PageWorker::SetViewport(int cssWidth, int cssHeight, float scale) {
 }
 
 void PageWorker::ProvideStylesheet(uint64_t generation, std::string url, bool ok, std::string css) {
-    {
-        std::lock_guard lock(m_mutex);
-        if (generation != m_generation) return;
-        Arrival a;
-        a.generation = generation;
-        a.url = std::move(url);
-        a.stylesheet = true;
-        a.ok = ok;
-        a.css = std::move(css);
-        m_work->arrivals.push_back(std::move(a));
-    }
-    m_wake.notify_all();
+    Arrival a;
+    a.generation = generation;
+    a.url = std::move(url);
+    a.stylesheet = true;
+    a.ok = ok;
+    a.css = std::move(css);
+    Deliver(std::move(a));
 }
 
 void PageWorker::ProvideImage(uint64_t generation, std::string url, int width, int height,
                               std::vector<uint8_t> rgba, int pixelWidth, int pixelHeight) {
+    Arrival a;
+    a.generation = generation;
+    a.url = std::move(url);
+    a.width = width;
+    a.height = height;
+    a.pixelWidth = pixelWidth;
+    a.pixelHeight = pixelHeight;
+    a.rgba = std::move(rgba);
+    Deliver(std::move(a));
+}
+
+void PageWorker::Deliver(Arrival arrival) {
     {
         std::lock_guard lock(m_mutex);
-        if (generation != m_generation) return;
-        Arrival a;
-        a.generation = generation;
-        a.url = std::move(url);
-        a.width = width;
-        a.height = height;
-        a.pixelWidth = pixelWidth;
-        a.pixelHeight = pixelHeight;
-        a.rgba = std::move(rgba);
-        m_work->arrivals.push_back(std::move(a));
+        if (arrival.generation != m_generation) return;
+        m_work->arrivals.push_back(std::move(arrival));
     }
     m_wake.notify_all();
 }

@@ -56,6 +56,8 @@ private:
     struct Arrival;
     struct Work;
     void Run();
+    /// Queues a stylesheet or image for the page it was asked for; a later page drops it.
+    void Deliver(Arrival arrival);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;
