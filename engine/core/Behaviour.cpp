@@ -23,15 +23,18 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (!m_gameObject || !m_awoken || m_destroying) return;
-    if (enabled && !m_live && m_gameObject->activeInHierarchy()) {
-        m_live = true;
-        OnEnable();
-        Runtime::Current().QueueStart(*this);
-    } else if (!enabled && m_live) {
-        m_live = false;
-        OnDisable();
+    if (!m_gameObject) return;
+    if (m_awoken && !m_destroying) {
+        if (enabled && !m_live && m_gameObject->activeInHierarchy()) {
+            m_live = true;
+            OnEnable();
+            Runtime::Current().QueueStart(*this);
+        } else if (!enabled && m_live) {
+            m_live = false;
+            OnDisable();
+        }
     }
+    m_gameObject->transform().MarkChanged(Transform::kContentChanged);
 }
 
 RoutineId Behaviour::StartRoutine(Routine routine) {

@@ -200,10 +200,12 @@ void Runtime::DestroyNow(Behaviour& b) {
     auto it = std::find(m_behaviours.begin(), m_behaviours.end(), &b);
     if (it != m_behaviours.end()) *it = nullptr;
     m_behavioursDirty = true;
-    auto& list = b.m_gameObject->m_components;
+    GameObject& object = *b.m_gameObject;
+    auto& list = object.m_components;
     auto owned =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &b; });
     if (owned != list.end()) list.erase(owned);
+    object.transform().MarkChanged(Transform::kContentChanged);
 }
 
 void Runtime::DestroyNow(GameObject& object) {
@@ -235,15 +237,20 @@ void Runtime::DestroyNow(GameObject& object) {
     Walk::Disable(*this, object);
     Walk::Destroyed(*this, object);
     m_behavioursDirty = true;
-    auto& list = object.m_transform.parent() ? object.m_transform.parent()->gameObject().m_children
-                                             : object.m_scene->m_roots;
+    Transform* parent = object.m_transform.parent();
+    auto& list = parent ? parent->gameObject().m_children : object.m_scene->m_roots;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != list.end()) list.erase(it);  // deletes the subtree; its Refs read empty from now
+    if (it == list.end()) return;
+    list.erase(it);  // deletes the subtree; its Refs read empty from now
+    if (parent) parent->MarkChanged(Transform::kContentChanged);
 }
 
 void Runtime::ActivateBuilt(GameObject& root) {
-    if (!building() && root.activeInHierarchy()) root.PropagateActivation(true);
+    if (building() || !root.activeInHierarchy()) return;
+    root.PropagateActivation(true);
+    // Its components woke just now: a tree cached before then did not see them.
+    root.transform().MarkChanged(Transform::kContentChanged);
 }
 
 void Runtime::ReplaceScene(std::string name) {
@@ -272,6 +279,7 @@ void Runtime::MakePersistent(GameObject& root) {
     m_persistent->m_roots.push_back(std::move(*it));
     list.erase(it);
     root.SetSceneInSubtree(m_persistent.get());
+    ++Transform::s_orderVersion;
 }
 
 namespace {

@@ -53,7 +53,7 @@ public:
     int sortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
     bool overrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+    void SetOverrideSorting(bool value);
     /// World-space canvases only: tested against the depth of the camera's meshes.
     bool depthTest() const { return m_depthTest; }
     void SetDepthTest(bool value) { m_depthTest = value; }

@@ -21,7 +21,7 @@ public:
     void SetInteractable(bool value);
     /// False: graphics below are invisible to raycasts (taps go through to what lies behind).
     bool blocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
+    void SetBlocksRaycasts(bool value);
 
     /// Whether every enabled group on `object` and its ancestors allows interaction.
     static bool AllowsInteraction(const GameObject& object);
