@@ -34,15 +34,19 @@ CanvasGroup::~CanvasGroup() {
 }
 
 void CanvasGroup::SetInteractable(bool value) {
+    if (value == m_interactable) return;
     m_interactable = value;
+    ++s_interactionVersion;
     Count(isActiveAndEnabled() && !value);
 }
 
 void CanvasGroup::OnEnable() {
+    ++s_interactionVersion;
     Count(!m_interactable);
 }
 
 void CanvasGroup::OnDisable() {
+    ++s_interactionVersion;
     Count(false);
 }
 

@@ -21,6 +21,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIRendererGL.h"
 
 namespace engine {
@@ -173,7 +174,26 @@ void UISystem::OnSceneUnloaded() {
 }
 
 void UISystem::AfterLateUpdate(const TimeState&) {
+    RefreshTints();
     UpdateLayout();
+}
+
+void UISystem::Register(Selectable& control) {
+    if (std::find(m_controls.begin(), m_controls.end(), &control) == m_controls.end())
+        m_controls.push_back(&control);
+}
+
+void UISystem::Unregister(Selectable& control) {
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), &control), m_controls.end());
+}
+
+void UISystem::RefreshTints() {
+    const uint64_t groups = CanvasGroup::interactionVersion();
+    const uint64_t order = Transform::orderVersion();
+    if (groups == m_tintedGroups && order == m_tintedOrder) return;
+    m_tintedGroups = groups;
+    m_tintedOrder = order;
+    for (Selectable* control : m_controls) control->ApplyTint();  // sets colours, nothing else
 }
 
 void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
@@ -184,12 +204,57 @@ void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
 }
 
 RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
-    c.m_screenSize = screen;
     RectTransform* rt = c.gameObject().GetComponent<RectTransform>();
     if (!rt) rt = &c.gameObject().AddComponent<RectTransform>();
+    const bool world = c.m_renderMode == RenderMode::WorldSpace;
     Camera* cam = c.worldCamera();
+    if (world && !cam) cam = Camera::main();
+    const CanvasScaler* scaler = world ? nullptr : c.gameObject().GetComponent<CanvasScaler>();
+
+    // Most canvases map the same way pass after pass: what it is made from is compared first.
+    Canvas::MappingInputs in;
+    in.screen = screen;
+    in.mode = c.m_renderMode;
+    in.planeDistance = c.m_planeDistance;
+    in.rect = rt;
+    if (world) {
+        in.size = rt->m_sizeDelta;
+        in.pivot = rt->m_pivot;
+    }
+    in.pose = c.transform().worldVersion();
+    in.camera = cam;
+    if (cam) {
+        in.cameraSerial = cam->enableSerial();
+        in.cameraPose = cam->transform().worldVersion();
+        in.fieldOfView = cam->fieldOfView();
+        in.nearPlane = cam->nearClipPlane();
+        in.farPlane = cam->farClipPlane();
+        in.orthographic = cam->orthographic();
+        in.orthographicSize = cam->orthographicSize();
+    }
+    in.scaler = scaler;
+    if (scaler) {
+        in.scalerEnabled = scaler->enabled();
+        in.scaleMode = scaler->uiScaleMode();
+        in.referenceResolution = scaler->referenceResolution();
+        in.matchWidthOrHeight = scaler->matchWidthOrHeight();
+        in.scalerFactor = scaler->scaleFactor();
+    }
+    if (in == c.m_mappingInputs) {
+        rootRect = c.m_rootRect;
+        return c.m_mapped ? rt : nullptr;
+    }
+    const bool mapped = MapCanvas(c, *rt, cam, scaler, screen, rootRect);
+    in.pose = c.transform().worldVersion();  // placing a screen canvas moves it
+    c.m_mappingInputs = in;
+    c.m_rootRect = rootRect;
+    return mapped ? rt : nullptr;
+}
+
+bool UISystem::MapCanvas(Canvas& c, const RectTransform& rt, Camera* cam,
+                         const CanvasScaler* scaler, Vec2 screen, Rect& rootRect) {
+    c.m_screenSize = screen;
     if (c.m_renderMode == RenderMode::WorldSpace) {
-        if (!cam) cam = Camera::main();
         c.m_eventCamera = cam;
         if (!cam) {
             if (!c.m_warnedUnmapped)
@@ -198,19 +263,18 @@ RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
                           "camera); it is not drawn and receives no taps");
             c.m_warnedUnmapped = true;
             c.m_mapped = false;
-            return nullptr;
+            return false;
         }
         c.m_warnedUnmapped = false;
         c.m_scaleFactor = 1.0f;
-        const Vec2 size = glm::max(rt->m_sizeDelta, Vec2(0.0f));
-        rootRect = {-rt->m_pivot.x * size.x, -rt->m_pivot.y * size.y, size.x, size.y};
+        const Vec2 size = glm::max(rt.m_sizeDelta, Vec2(0.0f));
+        rootRect = {-rt.m_pivot.x * size.x, -rt.m_pivot.y * size.y, size.x, size.y};
         SetCanvasToDraw(c, c.transform().localToWorldMatrix());
         c.m_drawToClip = cam->projectionMatrix() * cam->viewMatrix();
         c.m_mapped = true;
-        return rt;
+        return true;
     }
 
-    const CanvasScaler* scaler = c.gameObject().GetComponent<CanvasScaler>();
     const float s = (scaler && scaler->enabled()) ? scaler->ComputeScale(screen) : 1.0f;
     c.m_scaleFactor = s;
     const Vec2 size = screen / s;
@@ -233,7 +297,7 @@ RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
         PlaceCanvas(c.transform(), Vec3(screen * 0.5f, 0.0f), Identity(), s);
     }
     c.m_mapped = screen.x > 0.0f && screen.y > 0.0f;
-    return c.m_mapped ? rt : nullptr;
+    return c.m_mapped;
 }
 
 void UISystem::RecycleLayers(size_t keep) {

@@ -42,8 +42,10 @@ namespace engine {
 
 class Behaviour;
 class Canvas;
+class CanvasScaler;
 class Graphic;
 class RectTransform;
+class Selectable;
 class Transform;
 class GameObject;
 class UIRendererGL;
@@ -104,6 +106,9 @@ public:
     // --- Canvas registry (Canvas::OnEnable / OnDisable) ---
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    // --- Controls whose tint follows the canvas groups above them (Selectable) ---
+    void Register(Selectable& control);
+    void Unregister(Selectable& control);
 
 private:
     struct Parent {
@@ -143,9 +148,12 @@ private:
     };
 
     static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
-    /// Maps the canvas to the screen; its RectTransform (added if missing), or nullptr when
-    /// the canvas cannot be mapped.
+    /// Maps the canvas to the screen unless nothing it is mapped from changed; its
+    /// RectTransform (added if missing), or nullptr when the canvas cannot be mapped.
     RectTransform* PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
+    /// The mapping itself; false when the canvas cannot be mapped.
+    static bool MapCanvas(Canvas& canvas, const RectTransform& rect, Camera* camera,
+                          const CanvasScaler* scaler, Vec2 screen, Rect& rootRect);
     /// Finds the root canvases again when canvases came, went or moved in the hierarchy, and
     /// sorts them. True when the list or its order changed.
     bool RefreshRoots();
@@ -166,8 +174,13 @@ private:
     void Compose();
     /// Drops the layers from `keep` on into the spares.
     void RecycleLayers(size_t keep);
+    /// Re-tints the controls when a canvas group's say or the hierarchy changed.
+    void RefreshTints();
 
     std::vector<Canvas*> m_canvases;
+    std::vector<Selectable*> m_controls;
+    uint64_t m_tintedGroups = 0;  ///< CanvasGroup::interactionVersion() at the last re-tint
+    uint64_t m_tintedOrder = 0;   ///< Transform::orderVersion() at the last re-tint
     std::vector<Tree> m_trees;  ///< the root canvases in sorting order
     bool m_rootsStale = true;   ///< canvases came or went since the roots were found
     uint64_t m_orderVersion = 0;  ///< Transform::orderVersion() when the roots were found
