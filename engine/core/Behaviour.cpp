@@ -16,6 +16,16 @@ void Behaviour::Reflect(Reflector& r) {
     r.Field("enabled", m_enabled);
 }
 
+void Behaviour::Update() {
+    m_noUpdate = true;
+    if (Runtime* rt = Runtime::TryCurrent()) rt->NoteUnusedHook();
+}
+
+void Behaviour::LateUpdate() {
+    m_noLateUpdate = true;
+    if (Runtime* rt = Runtime::TryCurrent()) rt->NoteUnusedHook();
+}
+
 bool Behaviour::isActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && m_awoken;
 }

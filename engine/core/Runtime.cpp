@@ -93,7 +93,7 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     RunStarts();
 
     // 5. Update, over a snapshot: behaviours added now update from the next frame.
-    m_passSnapshot.assign(m_behaviours.begin(), m_behaviours.end());
+    m_passSnapshot.assign(m_updaters.begin(), m_updaters.end());
     for (Behaviour* b : m_passSnapshot)
         if (b && b->m_live && b->m_started && !b->m_destroying) b->Update();
     ForEachSubsystem([&](Subsystem& s) { s.AfterUpdate(t); });
@@ -105,9 +105,10 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     ForEachSubsystem([&](Subsystem& s) { s.AfterRoutines(t); });
 
     // 8. LateUpdate (cameras follow what moved), then layout.
-    m_passSnapshot.assign(m_behaviours.begin(), m_behaviours.end());
+    m_passSnapshot.assign(m_lateUpdaters.begin(), m_lateUpdaters.end());
     for (Behaviour* b : m_passSnapshot)
         if (b && b->m_live && b->m_started && !b->m_destroying) b->LateUpdate();
+    if (m_unusedHooks) DropUnusedHooks();
     ForEachSubsystem([&](Subsystem& s) { s.AfterLateUpdate(t); });
 
     // 9. Render.
@@ -162,14 +163,29 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
-    m_behaviours.push_back(&b);
+    m_updaters.push_back(&b);
+    m_lateUpdaters.push_back(&b);
+}
+
+void Runtime::ForgetBehaviour(Behaviour& b) {
+    for (auto* list : {&m_updaters, &m_lateUpdaters})
+        if (auto it = std::find(list->begin(), list->end(), &b); it != list->end()) *it = nullptr;
+    m_behavioursDirty = true;
 }
 
 void Runtime::CompactBehaviours() {
     if (!m_behavioursDirty) return;
-    m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr),
-                       m_behaviours.end());
+    std::erase(m_updaters, nullptr);
+    std::erase(m_lateUpdaters, nullptr);
     m_behavioursDirty = false;
+}
+
+void Runtime::DropUnusedHooks() {
+    // Most components have neither hook; walking them twice a frame would cost more than all
+    // the hooks that do run. Order among the rest is kept.
+    std::erase_if(m_updaters, [](const Behaviour* b) { return b && b->m_noUpdate; });
+    std::erase_if(m_lateUpdaters, [](const Behaviour* b) { return b && b->m_noLateUpdate; });
+    m_unusedHooks = false;
 }
 
 void Runtime::QueueDestroy(Object& o) {
@@ -197,9 +213,7 @@ void Runtime::DestroyNow(Behaviour& b) {
         b.OnDisable();
     }
     if (b.m_awoken) b.OnDestroy();
-    auto it = std::find(m_behaviours.begin(), m_behaviours.end(), &b);
-    if (it != m_behaviours.end()) *it = nullptr;
-    m_behavioursDirty = true;
+    ForgetBehaviour(b);
     GameObject& object = *b.m_gameObject;
     auto& list = object.m_components;
     auto owned =
@@ -228,15 +242,13 @@ void Runtime::DestroyNow(GameObject& object) {
                     b.m_awoken = false;
                     b.OnDestroy();
                 }
-                auto it = std::find(rt.m_behaviours.begin(), rt.m_behaviours.end(), &b);
-                if (it != rt.m_behaviours.end()) *it = nullptr;
+                rt.ForgetBehaviour(b);
             }
             for (size_t i = 0; i < o.m_children.size(); ++i) Destroyed(rt, *o.m_children[i]);
         }
     };
     Walk::Disable(*this, object);
     Walk::Destroyed(*this, object);
-    m_behavioursDirty = true;
     Transform* parent = object.m_transform.parent();
     auto& list = parent ? parent->gameObject().m_children : object.m_scene->m_roots;
     auto it =

@@ -85,6 +85,12 @@ UISystem::Kind UISystem::KindOf(const Behaviour& b) {
     return k;
 }
 
+Behaviour* UISystem::FindKind(const GameObject& object, Kind k) {
+    for (const auto& owned : object.components())
+        if (!owned->isDestroying() && KindOf(*owned) == k) return owned.get();
+    return nullptr;
+}
+
 UISystem::Kind UISystem::ClassifyKind(const Behaviour& b) {
     const std::type_info* type = &typeid(b);
     if (auto it = m_kinds.find(type); it != m_kinds.end()) return it->second;
@@ -103,6 +109,8 @@ UISystem::Kind UISystem::ClassifyKind(const Behaviour& b) {
         k = Kind::Layout;
     else if (*type == typeid(ContentSizeFitter))
         k = Kind::Fitter;
+    else if (*type == typeid(CanvasScaler))
+        k = Kind::Scaler;
     m_kinds.emplace(type, k);
     return k;
 }
@@ -204,12 +212,13 @@ void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
 }
 
 RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
-    RectTransform* rt = c.gameObject().GetComponent<RectTransform>();
+    auto* rt = static_cast<RectTransform*>(FindKind(c.gameObject(), Kind::Rect));
     if (!rt) rt = &c.gameObject().AddComponent<RectTransform>();
     const bool world = c.m_renderMode == RenderMode::WorldSpace;
     Camera* cam = c.worldCamera();
     if (world && !cam) cam = Camera::main();
-    const CanvasScaler* scaler = world ? nullptr : c.gameObject().GetComponent<CanvasScaler>();
+    const auto* scaler =
+        world ? nullptr : static_cast<const CanvasScaler*>(FindKind(c.gameObject(), Kind::Scaler));
 
     // Most canvases map the same way pass after pass: what it is made from is compared first.
     Canvas::MappingInputs in;
@@ -475,7 +484,7 @@ void UISystem::Relayout(GameObject& object, const Parent& parent, bool moved, Ca
     Transform& t = object.transform();
     Parent mine;
     bool childrenMoved = moved;
-    if (RectTransform* rt = object.GetComponent<RectTransform>()) {
+    if (auto* rt = static_cast<RectTransform*>(FindKind(object, Kind::Rect))) {
         if (&object != &root->gameObject() && (moved || (t.changeMarks() & Transform::kPlacementChanged))) {
             const uint64_t rectVersion = rt->rectVersion(), matrixVersion = rt->m_matrixVersion;
             rt->Layout(parent.rect, parent.rectVersion, *parent.toCanvas, parent.matrixVersion,
@@ -537,6 +546,7 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
             case Kind::Fitter:
                 if (b->isActiveAndEnabled()) fitter = static_cast<ContentSizeFitter*>(b);
                 break;
+            case Kind::Scaler:
             case Kind::Other:
                 break;
         }

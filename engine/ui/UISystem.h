@@ -127,8 +127,11 @@ private:
     };
 
     /// What the walk needs to know of a component, by its class.
-    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter };
+    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter, Scaler };
     Kind KindOf(const Behaviour& b);
+    /// The object's first live component of kind `k` (GetComponent compares class names for
+    /// every component that is not the one asked for).
+    Behaviour* FindKind(const GameObject& object, Kind k);
     /// The kind by the class tree, remembered by type (past the table's capacity).
     Kind ClassifyKind(const Behaviour& b);
 
