@@ -21,8 +21,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <climits>
 #include <cinttypes>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
