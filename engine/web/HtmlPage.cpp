@@ -394,6 +394,7 @@ struct HtmlPage::State : public litehtml::document_container {
     PageSlices slices;
     std::size_t sliceBytes = kSliceBytes;
     bool sliced = false;
+    bool unread = false;  ///< cut, and no piece built yet
     int pageWidth = 0, pageHeight = 0;  ///< of a page laid out in pieces
 
     std::chrono::nanoseconds BudgetFor(int baseMs) const {
@@ -408,8 +409,11 @@ struct HtmlPage::State : public litehtml::document_container {
         fonts.clear();
         drawing.reset();
         sliced = false;
+        unread = false;
         slices = {};
     }
+
+    bool Empty() const { return !doc && !sliced; }
 
     // Pieces see only their own siblings: the page's stylesheets must not look at siblings.
     bool StylesAllowPieces() const {
@@ -446,10 +450,11 @@ struct HtmlPage::State : public litehtml::document_container {
         doc.reset();
         if (!refusal.empty()) return;
         if (sliced && StylesAllowPieces()) {
-            ReadPieces();
+            unread = true;  // read by the first layout, or when something asks first
             return;
         }
         sliced = false;
+        unread = false;
         slices = {};
         budget.Start(BudgetFor(kReadBudgetMs));
         doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
@@ -462,23 +467,31 @@ struct HtmlPage::State : public litehtml::document_container {
         if (doc) PickLanguage(*doc);
     }
 
-    // Builds every piece once, and drops it, for what building the whole page tells: whether it
-    // reads within its budget, how deep its tables go, its title, language and subresources.
+    // What building the whole page tells, asked before the first layout: builds every piece
+    // once, and drops it.
     void ReadPieces() {
+        if (!sliced || !unread) return;
         std::chrono::nanoseconds left = BudgetFor(kReadBudgetMs);
-        for (std::size_t k = 0; k < slices.slices.size(); ++k) {
-            std::shared_ptr<litehtml::document> piece = BuildPiece(k, left);
-            if (left.count() < 0) {
-                Refuse("took longer than its budget to read");
-                return;
-            }
-            if (!piece || !piece->root()) continue;
-            if (TableNesting(piece->root()) > kMaxTableNesting) {
-                Refuse("tables nested deeper than " + std::to_string(kMaxTableNesting));
-                return;
-            }
-            if (k == 0) PickLanguage(*piece);
+        for (std::size_t k = 0; k < slices.slices.size() && sliced; ++k)
+            Accept(BuildPiece(k, left), k, left);
+        unread = false;
+    }
+
+    // What reading piece `k` tells (whether the page reads within its budget, how deep its tables
+    // go, its language; building asks for its subresources): false when the page is refused.
+    bool Accept(const std::shared_ptr<litehtml::document>& piece, std::size_t k,
+                std::chrono::nanoseconds left) {
+        if (left.count() < 0) {
+            Refuse("took longer than its budget to read");
+            return false;
         }
+        if (!piece || !piece->root()) return true;
+        if (TableNesting(piece->root()) > kMaxTableNesting) {
+            Refuse("tables nested deeper than " + std::to_string(kMaxTableNesting));
+            return false;
+        }
+        if (k == 0) PickLanguage(*piece);
+        return true;
     }
 
     // Piece `k` as litehtml builds it, under `left` of the reading budget (and what it leaves).
@@ -597,8 +610,11 @@ struct HtmlPage::State : public litehtml::document_container {
     // Lays the page out in pieces and draws them one under another (PageSlices). False when a
     // piece did not lay out as it would in the whole page: the caller then lays it out whole.
     bool LayOutPieces() {
-        // The budget counts the whole page: each piece gets what the ones before left. Reading
-        // was measured by ReadPieces already.
+        // The budgets count the whole page: each piece gets what the ones before left. A page
+        // read already is not measured again.
+        const bool reading = unread;
+        std::chrono::nanoseconds readingLeft =
+            reading ? BudgetFor(kReadBudgetMs) : std::chrono::nanoseconds::max() / 2;
         std::chrono::nanoseconds layoutLeft = BudgetFor(kBudgetMs);
         DrawTarget t;
         std::shared_ptr<PageDrawing> d = StartDrawing(t);
@@ -609,8 +625,8 @@ struct HtmlPage::State : public litehtml::document_container {
         int width = 0, height = 0;
         for (std::size_t k = 0; k < slices.slices.size(); ++k) {
             const PageSlice& slice = slices.slices[k];
-            std::chrono::nanoseconds unmeasured = std::chrono::nanoseconds::max() / 2;
-            const std::shared_ptr<litehtml::document> piece = BuildPiece(k, unmeasured);
+            const std::shared_ptr<litehtml::document> piece = BuildPiece(k, readingLeft);
+            if (reading && !Accept(piece, k, readingLeft)) return true;
             if (!piece || !piece->root()) return false;
             if (!LayOutDocument(*piece, layoutLeft)) {
                 Refuse("took longer than its budget to lay out");
@@ -650,6 +666,7 @@ struct HtmlPage::State : public litehtml::document_container {
             height = dy + piece->height();
             top = bottom;
         }
+        unread = false;
         pageWidth = width;
         pageHeight = height;
         FinishDrawing(t, *d, width, height);
@@ -1115,6 +1132,7 @@ void HtmlPage::SetContent(std::string_view html, std::string url) {
     m->atlas.Clear();
     m->slices = {};
     m->sliced = false;
+    m->unread = false;
     m->html.assign(html);
     HtmlLimits limits;
     limits.maxNesting = kMaxNesting;
@@ -1135,25 +1153,34 @@ void HtmlPage::SetSliceBytes(std::size_t bytes) {
     m->sliceBytes = std::max<std::size_t>(bytes, 1);
 }
 
+// A page cut into pieces is read by its first layout; asked before, it is read now.
 bool HtmlPage::empty() const {
-    return !m->doc && !m->sliced;
+    ReadIfAsked();
+    return m->Empty();
 }
 const std::string& HtmlPage::refusal() const {
+    ReadIfAsked();
     return m->refusal;
 }
 const std::string& HtmlPage::url() const {
     return m->url;
 }
 const std::string& HtmlPage::title() const {
+    ReadIfAsked();
     return m->title;
+}
+
+void HtmlPage::ReadIfAsked() const {
+    const PageLock lock(PageMutex());
+    m->ReadPieces();
 }
 
 void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
     const PageLock lock(PageMutex());
-    if (empty() && !m->rebuild) return;
+    if (m->Empty() && !m->rebuild) return;
     scale = std::max(scale, 0.01f);
     if (m->rebuild) m->Build();
-    if (empty()) return;
+    if (m->Empty()) return;
     if (!m->relayout && cssWidth == m->cssWidth && cssHeight == m->cssHeight && scale == m->scale)
         return;
     m->cssWidth = std::max(1, cssWidth);
@@ -1229,6 +1256,7 @@ int HtmlPage::AnchorTop(std::string_view id) {
 }
 
 std::vector<std::string> HtmlPage::TakeRequests() {
+    ReadIfAsked();
     std::vector<std::string> out;
     out.swap(m->newRequests);
     return out;

@@ -135,6 +135,8 @@ public:
     std::size_t drawnGlyphs() const;
 
 private:
+    void ReadIfAsked() const;
+
     struct State;
     std::unique_ptr<State> m;
 };
