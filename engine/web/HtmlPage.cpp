@@ -348,20 +348,25 @@ bool IsBlockBox(const litehtml::element::ptr& el) {
            el->get_element_position() != litehtml::element_position_fixed;
 }
 
-// Whether anything in the document would reach across a cut: floats and boxes placed out of
-// the flow (a piece only knows its own).
-bool StaysInFlow(const litehtml::element::ptr& root) {
-    std::vector<litehtml::element::ptr> stack{root};
+// Whether nothing of a piece laid out `dy` CSS pixels down the page reaches across its cut at
+// row `bottom`, which runs along the top of its last block `last` (the next piece lays that block
+// out again). Floats move the lines beside them, so each must end above the cut unless it is in
+// `last`; boxes placed out of the flow are placed by what a piece may not hold.
+bool NothingReachesAcross(const litehtml::element::ptr& root, const litehtml::element* last, int dy,
+                          int bottom) {
+    std::vector<std::pair<litehtml::element::ptr, bool>> stack{{root, false}};  // inside `last`
     while (!stack.empty()) {
-        const litehtml::element::ptr el = std::move(stack.back());
+        const auto [el, inLast] = std::move(stack.back());
         stack.pop_back();
         if (!el) continue;
-        if (el->get_float() != litehtml::float_none) return false;
         const litehtml::element_position p = el->get_element_position();
         if (p == litehtml::element_position_absolute || p == litehtml::element_position_fixed)
             return false;
+        if (el->get_float() != litehtml::float_none && !inLast &&
+            el->get_placement().bottom() + el->content_margins_bottom() + dy > bottom)
+            return false;
         for (std::size_t i = 0; i < el->get_children_count(); ++i)
-            stack.push_back(el->get_child(static_cast<int>(i)));
+            stack.emplace_back(el->get_child(static_cast<int>(i)), inLast || el.get() == last);
     }
     return true;
 }
@@ -642,7 +647,6 @@ struct HtmlPage::State : public litehtml::document_container {
                 return true;
             }
             layoutLeft = budget.deadline - ThreadCpuTime();
-            if (!StaysInFlow(piece->root())) return false;
             const litehtml::element::ptr body = piece->root()->select_one("body");
             if (!body) return false;
             auto find = [&](int block, bool atEnd) -> litehtml::element::ptr {
@@ -663,13 +667,15 @@ struct HtmlPage::State : public litehtml::document_container {
                 dy = previousLast.y - at.y;
             }
             int bottom = INT_MAX;
+            litehtml::element::ptr last;
             if (slice.last >= 0) {
-                const litehtml::element::ptr last = find(slice.last, true);
+                last = find(slice.last, true);
                 if (!last) return false;
                 const litehtml::position at = last->get_placement();
                 previousLast = {at.y + dy, at.height};
                 bottom = previousLast.y;
             }
+            if (!NothingReachesAcross(piece->root(), last.get(), dy, bottom)) return false;
             DrawDocument(t, *piece, dy, top, bottom);
             CollectLinks(piece->root(), baseUrl, dy, top, bottom, *d);
             width = std::max(width, piece->width());

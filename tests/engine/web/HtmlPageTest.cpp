@@ -311,7 +311,7 @@ std::vector<uint64_t> Pixels(const UIBatchList& out) {
 }
 
 // A long page of sections inside a bordered wrapper, in parts of four: margins that collapse
-// across every cut, headings with ids, lists with links, a table, rules.
+// across every cut, headings with ids, lists with links, a table, rules, small floats.
 std::string SectionedPage(int sections, const std::string& style) {
     std::string html =
         "<html lang=\"en\"><head><title>Sections</title><style>"
@@ -324,8 +324,9 @@ std::string SectionedPage(int sections, const std::string& style) {
         html += "<h2 id=\"s" + n + "\">Section " + n + "</h2><p>We collect the data that " + n +
                 " partners need, and only for as long as they need it.</p>";
         if (s % 3 == 1)
-            html += "<p class=\"note\">A note that wraps onto two lines in a narrow view, with "
-                    "<a href=\"#s0\">a way back</a>.</p>";
+            html += "<p class=\"note\"><span style=\"float:right;width:24px;height:18px;"
+                    "background:#c33\"></span>A note that wraps onto two lines in a narrow view, "
+                    "with <a href=\"#s0\">a way back</a>.</p>";
         if (s % 4 == 2)
             html += "<table><tr><td>Kept</td><td>" + n + " days</td></tr></table><hr>";
         html += "<ul><li>Access</li><li><a href=\"Delete" + n + ".html\">Deletion</a></li></ul>";
@@ -383,9 +384,9 @@ TEST(HtmlPage, APageCutIntoPiecesDrawsAsTheWholePage) {
   }
 }
 
-// What a piece cannot know (any number of siblings, whether a block is empty, floats and boxes
-// out of the flow reaching across a cut, stylesheets in the body, a body that is not all
-// blocks): such a page is laid out whole, and draws as it would.
+// What a piece cannot know (any number of siblings, whether a block is empty, a float reaching
+// across a cut, boxes out of the flow, stylesheets in the body, a body that is not all blocks):
+// such a page is laid out whole, and draws as it would.
 TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
     const std::string body = Repeat("<p>Some words of a paragraph that goes on.</p>", 40);
     const std::string floated = "<div style=\"float:right;width:40px;height:900px\"></div>";
