@@ -9,8 +9,10 @@
 // showMs, Load until it shows; peakMB, the process's peak resident memory above what it held
 // before; drawingMB, what the shown page's display list holds. The page is laid out in pieces.
 //
-// BM_WebViewShowBigUncutPage: the same page with a stylesheet that looks at siblings ("h2 + p"),
-// which keeps it from being cut into pieces: what a page costs laid out whole. Same counters.
+// BM_WebViewShowBigSiblingStyledPage: the same page with a stylesheet that looks at siblings
+// ("h2 + p"), so that each piece also lays out empty stand-ins for the blocks beside it.
+// BM_WebViewShowBigUncutPage: the same page with a stylesheet that asks for empty elements
+// ("p:empty"), which keeps it from being cut: what a page costs laid out whole. Same counters.
 //
 // BM_WebViewImagePageMemory: a page of 64 PNG images of 4096 × 4096 pixels (about 70 KB each
 // on the wire). Counter peakMB: the process's peak resident memory while the page loads and
@@ -174,8 +176,13 @@ void BM_WebViewShowBigPage(benchmark::State& state) {
 }
 BENCHMARK(BM_WebViewShowBigPage)->Unit(benchmark::kMillisecond)->Iterations(2);
 
-void BM_WebViewShowBigUncutPage(benchmark::State& state) {
+void BM_WebViewShowBigSiblingStyledPage(benchmark::State& state) {
     ShowBigPage(state, "<style>h2 + p { margin-top: 0 }</style>");
+}
+BENCHMARK(BM_WebViewShowBigSiblingStyledPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WebViewShowBigUncutPage(benchmark::State& state) {
+    ShowBigPage(state, "<style>p:empty { display: none }</style>");
 }
 BENCHMARK(BM_WebViewShowBigUncutPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -61,9 +62,6 @@ std::recursive_mutex& PageMutex() {
 }
 
 using PageLock = std::lock_guard<std::recursive_mutex>;
-
-// Page rows without a bound, CSS pixels.
-constexpr float kUnbounded = 1e9f;
 
 // Thrown from inside litehtml when a page's budget has run out; litehtml's state is dropped.
 struct OverBudget {};
@@ -277,9 +275,10 @@ bool IsBlockish(litehtml::style_display d) {
 }
 
 // Link areas and anchors of a laid-out document, for taps and jumps without the layout; `dy` CSS
-// pixels down the page. The subtree of `skip` was collected already (from another piece).
-void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl, int dy,
-                  const litehtml::element* skip, PageDrawing& drawing) {
+// pixels down the page. Only what starts in the rows [top, bottom) of the page is taken: a piece
+// of a page also lays out what the pieces beside it draw.
+void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl, int dy, int top,
+                  int bottom, PageDrawing& drawing) {
     struct Open {
         litehtml::element::ptr el;
         const std::string* link;  ///< the enclosing link's address; null outside links
@@ -290,21 +289,23 @@ void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl
         Open open = std::move(stack.back());
         stack.pop_back();
         const litehtml::element::ptr& el = open.el;
-        if (!el || el.get() == skip) continue;
+        if (!el) continue;
         litehtml::position box = el->get_placement();
         box.y += dy;
-        if (const char* id = el->get_attr("id"); id && *id) drawing.anchors.emplace(id, box.y);
+        const bool here = box.y >= top && box.y < bottom;
+        if (const char* id = el->get_attr("id"); here && id && *id)
+            drawing.anchors.emplace(id, box.y);
         const char* tag = el->get_tagName();
         const bool anchor = tag && std::string_view(tag) == "a";
         if (anchor) {
-            if (const char* name = el->get_attr("name"); name && *name)
+            if (const char* name = el->get_attr("name"); here && name && *name)
                 drawing.anchors.emplace(name, box.y);
             if (const char* href = el->get_attr("href"); href && *href) {
                 owned.push_back(std::make_unique<std::string>(Resolve(baseUrl, href)));
                 open.link = owned.back().get();
             }
         }
-        if (open.link && box.width > 0 && box.height > 0)
+        if (here && open.link && box.width > 0 && box.height > 0)
             drawing.links.push_back({Rect{float(box.x), float(box.y), float(box.width),
                                           float(box.height)},
                                      *open.link});
@@ -325,11 +326,15 @@ std::vector<litehtml::element::ptr> ElementChildren(const litehtml::element::ptr
     return out;
 }
 
-// The element `levels` steps below `from`, always through the first (or the last) element child.
-litehtml::element::ptr Descend(litehtml::element::ptr from, int levels, bool first) {
-    for (int i = 0; from && i < levels; ++i) {
+// The element reached from `from` through the element children at `path` (negative: from the
+// end, -1 being the last).
+litehtml::element::ptr Descend(litehtml::element::ptr from, const std::vector<int>& path) {
+    for (const int at : path) {
+        if (!from) break;
         const std::vector<litehtml::element::ptr> children = ElementChildren(from);
-        from = children.empty() ? nullptr : first ? children.front() : children.back();
+        const auto n = static_cast<int>(children.size());
+        const int i = at < 0 ? n + at : at;
+        from = i >= 0 && i < n ? children[std::size_t(i)] : nullptr;
     }
     return from;
 }
@@ -343,20 +348,25 @@ bool IsBlockBox(const litehtml::element::ptr& el) {
            el->get_element_position() != litehtml::element_position_fixed;
 }
 
-// Whether anything in the document would reach across a cut: floats and boxes placed out of
-// the flow (a piece only knows its own).
-bool StaysInFlow(const litehtml::element::ptr& root) {
-    std::vector<litehtml::element::ptr> stack{root};
+// Whether nothing of a piece laid out `dy` CSS pixels down the page reaches across its cut at
+// row `bottom`, which runs along the top of its last block `last` (the next piece lays that block
+// out again). Floats move the lines beside them, so each must end above the cut unless it is in
+// `last`; boxes placed out of the flow are placed by what a piece may not hold.
+bool NothingReachesAcross(const litehtml::element::ptr& root, const litehtml::element* last, int dy,
+                          int bottom) {
+    std::vector<std::pair<litehtml::element::ptr, bool>> stack{{root, false}};  // inside `last`
     while (!stack.empty()) {
-        const litehtml::element::ptr el = std::move(stack.back());
+        const auto [el, inLast] = std::move(stack.back());
         stack.pop_back();
         if (!el) continue;
-        if (el->get_float() != litehtml::float_none) return false;
         const litehtml::element_position p = el->get_element_position();
         if (p == litehtml::element_position_absolute || p == litehtml::element_position_fixed)
             return false;
+        if (el->get_float() != litehtml::float_none && !inLast &&
+            el->get_placement().bottom() + el->content_margins_bottom() + dy > bottom)
+            return false;
         for (std::size_t i = 0; i < el->get_children_count(); ++i)
-            stack.push_back(el->get_child(static_cast<int>(i)));
+            stack.emplace_back(el->get_child(static_cast<int>(i)), inLast || el.get() == last);
     }
     return true;
 }
@@ -415,19 +425,23 @@ struct HtmlPage::State : public litehtml::document_container {
 
     bool Empty() const { return !doc && !sliced; }
 
-    // Pieces see only their own siblings: the page's stylesheets must not look at siblings.
-    bool StylesAllowPieces() const {
-        for (const auto& [address, css] : stylesheets)
-            if (UsesSiblingSelectors(css)) return false;
+    // Whether the page's stylesheets let it be cut, and how many siblings' stand-ins its pieces
+    // keep (PageSlices).
+    bool StylesAllowPieces() {
+        std::vector<std::string_view> sheets;
+        for (const auto& [address, css] : stylesheets) sheets.push_back(css);
         const std::string_view head(html.data(), slices.bodyBegin);
         for (std::size_t at = head.find("<style"); at != std::string_view::npos;
              at = head.find("<style", at + 1)) {
             const std::size_t open = head.find('>', at), close = head.find("</style>", at);
             if (open == std::string_view::npos || close == std::string_view::npos) return false;
-            if (open < close && UsesSiblingSelectors(head.substr(open + 1, close - open - 1)))
-                return false;
+            if (open < close) sheets.push_back(head.substr(open + 1, close - open - 1));
         }
-        return true;
+        SiblingReach reach;
+        for (const std::string_view css : sheets) reach.Add(ReachOfSelectors(css));
+        slices.siblingsBefore = reach.before;
+        slices.siblingsAfter = reach.after;
+        return !reach.unbounded;
     }
 
     // The page's language (<html lang>) picks faces for text without a telling script.
@@ -531,18 +545,18 @@ struct HtmlPage::State : public litehtml::document_container {
         return d;
     }
 
-    // Draws `document` `dy` CSS pixels down the page, cut to the rows [top, bottom) of the page.
-    void DrawDocument(DrawTarget& t, litehtml::document& document, int dy, float top,
-                      float bottom) {
+    // Draws `document` `dy` CSS pixels down the page, cut to the rows [top, bottom) of the page
+    // (INT_MIN, INT_MAX: unbounded).
+    void DrawDocument(DrawTarget& t, litehtml::document& document, int dy, int top, int bottom) {
         // Whole screen pixels, so that neighbouring pieces meet without a gap or an overlap; and
         // no edge so far out that float arithmetic would move the other one (nothing beyond the
         // document shows anyway).
         constexpr float kBeyond = float(1 << 16);
-        const bool cut = top > -kUnbounded || bottom < kUnbounded;
-        const float y0 = top > -kUnbounded ? std::round(top * t.scale) : -kBeyond;
+        const bool cut = top != INT_MIN || bottom != INT_MAX;
+        const float y0 = top != INT_MIN ? std::round(float(top) * t.scale) : -kBeyond;
         const float y1 =
-            bottom < kUnbounded
-                ? std::round(bottom * t.scale)
+            bottom != INT_MAX
+                ? std::round(float(bottom) * t.scale)
                 : std::round(float(std::max(dy + document.height(), cssHeight)) * t.scale) + kBeyond;
         if (cut) PushClip(t, {0.0f, y0, 0.0f, y1 - y0}, false, true);
         target = &t;
@@ -621,7 +635,7 @@ struct HtmlPage::State : public litehtml::document_container {
         struct Placed {
             int y = 0, height = 0;  ///< CSS pixels, y down the page
         } previousLast;
-        float top = -kUnbounded;
+        int top = INT_MIN;  // the rows of the page this piece draws, CSS pixels
         int width = 0, height = 0;
         for (std::size_t k = 0; k < slices.slices.size(); ++k) {
             const PageSlice& slice = slices.slices[k];
@@ -633,11 +647,11 @@ struct HtmlPage::State : public litehtml::document_container {
                 return true;
             }
             layoutLeft = budget.deadline - ThreadCpuTime();
-            if (!StaysInFlow(piece->root())) return false;
             const litehtml::element::ptr body = piece->root()->select_one("body");
             if (!body) return false;
-            auto find = [&](int block, bool first) -> litehtml::element::ptr {
-                const litehtml::element::ptr el = Descend(body, slices.Depth(block) + 1, first);
+            auto find = [&](int block, bool atEnd) -> litehtml::element::ptr {
+                const litehtml::element::ptr el =
+                    Descend(body, slices.Path(block, atEnd));
                 if (!el || slices.Tag(html, block) != el->get_tagName()) return nullptr;
                 for (litehtml::element::ptr up = el; up && up != body; up = up->parent())
                     if (!IsBlockBox(up)) return nullptr;
@@ -646,22 +660,24 @@ struct HtmlPage::State : public litehtml::document_container {
             int dy = 0;
             litehtml::element::ptr overlap;
             if (slice.overlap >= 0) {
-                overlap = find(slice.overlap, true);
+                overlap = find(slice.overlap, false);
                 if (!overlap) return false;
                 const litehtml::position at = overlap->get_placement();
                 if (at.height != previousLast.height) return false;
                 dy = previousLast.y - at.y;
             }
-            float bottom = kUnbounded;
+            int bottom = INT_MAX;
+            litehtml::element::ptr last;
             if (slice.last >= 0) {
-                const litehtml::element::ptr last = find(slice.last, false);
+                last = find(slice.last, true);
                 if (!last) return false;
                 const litehtml::position at = last->get_placement();
                 previousLast = {at.y + dy, at.height};
-                bottom = float(previousLast.y);
+                bottom = previousLast.y;
             }
+            if (!NothingReachesAcross(piece->root(), last.get(), dy, bottom)) return false;
             DrawDocument(t, *piece, dy, top, bottom);
-            CollectLinks(piece->root(), baseUrl, dy, overlap.get(), *d);
+            CollectLinks(piece->root(), baseUrl, dy, top, bottom, *d);
             width = std::max(width, piece->width());
             height = dy + piece->height();
             top = bottom;
@@ -1229,8 +1245,8 @@ std::shared_ptr<const PageDrawing> HtmlPage::Drawing() {
     if (m->drawing || !m->doc) return m->drawing;
     DrawTarget t;
     std::shared_ptr<PageDrawing> drawing = m->StartDrawing(t);
-    m->DrawDocument(t, *m->doc, 0, -kUnbounded, kUnbounded);
-    CollectLinks(m->doc->root(), m->baseUrl, 0, nullptr, *drawing);
+    m->DrawDocument(t, *m->doc, 0, INT_MIN, INT_MAX);
+    CollectLinks(m->doc->root(), m->baseUrl, 0, INT_MIN, INT_MAX, *drawing);
     m->FinishDrawing(t, *drawing, m->doc->width(), m->doc->height());
     m->drawing = std::move(drawing);
     return m->drawing;

@@ -25,8 +25,8 @@
 //
 // Memory: litehtml keeps an element for every word and space, about 90 bytes per byte of text.
 // A page of more than kSliceBytes of markup is laid out in pieces of about that size, one after
-// another (PageSlices), unless its stylesheets look at siblings or a float or a box out of the
-// flow would reach across a cut; it then holds one piece's elements at a time.
+// another (PageSlices), unless its selectors look at any number of siblings, or a float or a
+// box out of the flow would reach across a cut; it then holds one piece's elements at a time.
 //
 // Any thread: pages shape and pack glyphs with faces of their own, apart from the game's (so a
 // worker lays pages out while the main thread shapes the game's labels); the calls of all pages

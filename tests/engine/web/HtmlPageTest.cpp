@@ -310,32 +310,42 @@ std::vector<uint64_t> Pixels(const UIBatchList& out) {
     return pixels;
 }
 
-// A long page of sections inside a bordered wrapper: margins that collapse across every cut,
-// headings with ids, lists with links, a table, rules.
-std::string SectionedPage(int sections) {
+// A long page of sections inside a bordered wrapper, in parts of four: margins that collapse
+// across every cut, headings with ids, lists with links, a table, rules, small floats.
+std::string SectionedPage(int sections, const std::string& style) {
     std::string html =
         "<html lang=\"en\"><head><title>Sections</title><style>"
         ".wrap { border: 3px solid #336; padding: 0 10px; background: #eef; }"
-        "h2 { margin: 20px 0 6px; } p { margin: 9px 0 14px; } .note { background: #fd8; }"
-        "</style></head><body style=\"margin:12px\"><div class=\"wrap\">";
+        "h2 { margin: 20px 0 6px; } p { margin: 9px 0 14px; } .note { background: #fd8; }" +
+        style + "</style></head><body style=\"margin:12px\"><div class=\"wrap\">";
     for (int s = 0; s < sections; ++s) {
         const std::string n = std::to_string(s);
+        if (s % 4 == 0) html += s == 0 ? "<section class=\"part\">" : "</section><section class=\"part\">";
         html += "<h2 id=\"s" + n + "\">Section " + n + "</h2><p>We collect the data that " + n +
                 " partners need, and only for as long as they need it.</p>";
         if (s % 3 == 1)
-            html += "<p class=\"note\">A note that wraps onto two lines in a narrow view, with "
-                    "<a href=\"#s0\">a way back</a>.</p>";
+            html += "<p class=\"note\"><span style=\"float:right;width:24px;height:18px;"
+                    "background:#c33\"></span>A note that wraps onto two lines in a narrow view, "
+                    "with <a href=\"#s0\">a way back</a>.</p>";
         if (s % 4 == 2)
             html += "<table><tr><td>Kept</td><td>" + n + " days</td></tr></table><hr>";
         html += "<ul><li>Access</li><li><a href=\"Delete" + n + ".html\">Deletion</a></li></ul>";
     }
-    return html + "<div id=\"end\"><p>The end.</p></div></div></body></html>";
+    return html + "</section><div id=\"end\"><p>The end.</p></div></div></body></html>";
 }
 
 // A page cut into pieces draws, taps and jumps as the whole page does, whichever piece the cut
-// falls in and at every scroll position; links and anchors are each kept once.
+// falls in and at every scroll position, selectors of siblings included; links and anchors are
+// each kept once.
 TEST(HtmlPage, APageCutIntoPiecesDrawsAsTheWholePage) {
-    const std::string html = SectionedPage(24);
+  const std::string siblings =
+      "h2 + p { color: #a00 } li:first-child { color: #080 } p:last-child { margin-bottom: 0 }"
+      "h2 + p + ul { border-top: 4px solid #c0c } .note + ul, hr + h2 { margin-left: 30px }"
+      "section:first-child { background: #dfd } .part:last-child, ul:last-child { padding: 6px }"
+      ".part:last-child { background: #fee }";
+  for (const std::string& style : {std::string(), siblings}) {
+    SCOPED_TRACE(style);
+    const std::string html = SectionedPage(24, style);
     HtmlPage whole, cut;
     cut.SetSliceBytes(700);
     whole.SetContent(html, "bundle://Docs/Privacy.html");
@@ -371,10 +381,12 @@ TEST(HtmlPage, APageCutIntoPiecesDrawsAsTheWholePage) {
         }
         EXPECT_EQ(cut.drawnGlyphs(), whole.drawnGlyphs());
     }
+  }
 }
 
-// What a piece cannot know (siblings across a cut, floats and boxes out of the flow reaching
-// across it): such a page is laid out whole, and draws as it would.
+// What a piece cannot know (any number of siblings, whether a block is empty, a float reaching
+// across a cut, boxes out of the flow, stylesheets in the body, a body that is not all blocks):
+// such a page is laid out whole, and draws as it would.
 TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
     const std::string body = Repeat("<p>Some words of a paragraph that goes on.</p>", 40);
     const std::string floated = "<div style=\"float:right;width:40px;height:900px\"></div>";
@@ -382,8 +394,9 @@ TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
         std::string html;
         bool read;  ///< already known when read
     } table[] = {
-        {"<style>p + p { margin-top: 0 }</style>" + body, true},
-        {"<style>p:first-child { color: red }</style>" + body, true},
+        {"<style>p:empty + p { margin-top: 0 }</style>" + body, true},
+        {"<style>p ~ p { margin-top: 0 }</style>" + body, true},
+        {"<style>p:nth-child(2n) { color: red }</style>" + body, true},
         {body + "<style>p { color: red }</style>", true},
         {"<body><p>text</p>loose words" + body + "</body>", true},
         {floated + body, false},
@@ -405,7 +418,7 @@ TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
         cut.Draw(Rect{0.0f, 0.0f, 600.0f, 400.0f}, 250.0f, kScreen, false, other);
         EXPECT_EQ(Pixels(other), Pixels(one));
     }
-    // A stylesheet that arrives later and looks at siblings turns a cut page whole.
+    // A stylesheet that arrives later and looks at any number of siblings turns a cut page whole.
     HtmlPage page;
     page.SetSliceBytes(300);
     page.SetContent("<link rel=\"stylesheet\" href=\"s.css\">" + body, "https://example.com/");
@@ -417,22 +430,30 @@ TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
     EXPECT_FALSE(page.laidOutInPieces());
 }
 
-TEST(HtmlPage, SiblingSelectorsAreFoundInSelectorsOnly) {
+TEST(HtmlPage, SelectorsSayHowFarTheyLookAtSiblings) {
     const struct {
         const char* css;
-        bool siblings;
+        int before, after;
+        bool unbounded;
     } table[] = {
-        {"h2 + p { margin: 0 }", true},
-        {"@media screen { li ~ li { color: red } }", true},
-        {"a:first-child, b {}", true},
-        {"tr:nth-child(2n) td { }", true},
-        {"p:last-of-type{}", true},
-        {"div > p { margin: 0 } a[href] { }", false},
-        {"p { content: \"+\"; } /* h2 + p */", false},
-        {"p { background: url(data:image/png;base64,a+b~c) }", false},
-        {"@import url(\"x+y.css\"); q { }", false},
+        {"div > p { margin: 0 } a[href] { }", 0, 0, false},
+        {"h2 + p { margin: 0 }", 1, 0, false},
+        {"h2 + p + p, li:first-child { }", 2, 0, false},
+        {"@media screen { p:last-child { } } q:only-child { }", 1, 1, false},
+        {"li ~ li { color: red }", 0, 0, true},
+        {"tr:nth-child(2n) td { }", 0, 0, true},
+        {"p:last-of-type { }", 0, 0, true},
+        {"p:empty { }", 0, 0, true},
+        {"p { content: \"+ ~\"; } /* h2 + p ~ q */", 0, 0, false},
+        {"p { background: url(data:image/png;base64,a+b~c) }", 0, 0, false},
+        {"@import url(\"x+y.css\"); q { }", 0, 0, false},
     };
-    for (const auto& row : table) EXPECT_EQ(UsesSiblingSelectors(row.css), row.siblings) << row.css;
+    for (const auto& row : table) {
+        const SiblingReach reach = ReachOfSelectors(row.css);
+        EXPECT_EQ(reach.before, row.before) << row.css;
+        EXPECT_EQ(reach.after, row.after) << row.css;
+        EXPECT_EQ(reach.unbounded, row.unbounded) << row.css;
+    }
 }
 
 }  // namespace
