@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "e2e/Picture.h"
 #include "e2e/RunTiptoe.h"
@@ -52,7 +54,7 @@ TEST(ScreenshotTest, RenderGalleryHeadlessWritesAPictureOfTheScene) {
 }
 
 TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
-    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     const auto dir = e2e::FreshDir("window");
     const auto shot = dir / "window.png";
     const auto run =
@@ -64,4 +66,27 @@ TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
     EXPECT_EQ(p.w, 360);
     EXPECT_EQ(p.h, 640);
     EXPECT_GT(Dominant(p, 0), 0.005);
+}
+
+TEST(ScreenshotTest, VirtualDisplaysStartedTogetherStayUpForEveryClientOfTheirOwn) {
+    // Windowed tests start side by side, and each drives its game with short-lived clients. Two
+    // tests on one display number, or a server that resets whenever its last client leaves,
+    // leave a game that connects at the wrong moment with no display at all.
+    if (!std::filesystem::exists("/usr/bin/Xvfb") || !std::filesystem::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    constexpr int kTogether = 4;
+    const std::string client = "xdotool getdisplaygeometry >/dev/null 2>&1";
+    const std::string clients = "f=0; for i in $(seq 150); do (" + client + ") & " + client +
+                                " || f=$((f+1)); wait; done; echo \"$DISPLAY refused $f\"";
+    std::string command;
+    for (int i = 0; i < kTogether; ++i)
+        command += e2e::VirtualDisplay("320x240x24") + " sh -c '" + clients + "' & ";
+    const auto run = e2e::RunShell(command + "wait");
+    std::set<std::string> displays;
+    std::istringstream lines(run.output);
+    for (std::string display, word, refused; lines >> display >> word >> refused;) {
+        displays.insert(display);
+        EXPECT_EQ(refused, "0") << display;
+    }
+    EXPECT_EQ(displays.size(), static_cast<size_t>(kTogether)) << run.output;
 }
