@@ -55,9 +55,9 @@ struct Shown {
 struct Change {
     const char* what;
     std::function<void(Shown&)> apply;
-    Vec2 at;                 ///< screen point whose front-most hit the change decides
-    const char* front;       ///< name of that hit afterwards ("" for none)
-    bool movesHit = true;    ///< the hit there was another before the change
+    Vec2 at;               ///< screen point whose front-most hit the change decides
+    const char* front;     ///< name of that hit afterwards ("" for none)
+    bool movesHit = true;  ///< the hit there was another before the change
 };
 
 const Change kChanges[] = {
@@ -108,7 +108,8 @@ const Change kChanges[] = {
      {360, 640}, "Other"},
     {"graphic added",
      [](Shown& s) { s.side->gameObject().AddComponent<Image>(); }, {360, 190}, "Side"},
-    {"object created", [](Shown& s) { MakeImage(s.canvas->transform(), "Fresh", {0, 300}, {100, 100}); },
+    {"object created",
+     [](Shown& s) { MakeImage(s.canvas->transform(), "Fresh", {0, 300}, {100, 100}); },
      {360, 940}, "Fresh"},
     {"object destroyed", [](Shown& s) { Destroy(s.target->gameObject()); }, {360, 640}, "Other"},
     {"graphic destroyed", [](Shown& s) { Destroy(*s.target); }, {360, 640}, "Other"},
