@@ -212,13 +212,19 @@ void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
 }
 
 RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
-    auto* rt = static_cast<RectTransform*>(FindKind(c.gameObject(), Kind::Rect));
+    RectTransform* rt = nullptr;
+    const CanvasScaler* scaler = nullptr;
+    for (const auto& owned : c.gameObject().components()) {
+        if (owned->isDestroying()) continue;
+        const Kind k = KindOf(*owned);
+        if (k == Kind::Rect && !rt) rt = static_cast<RectTransform*>(owned.get());
+        if (k == Kind::Scaler && !scaler) scaler = static_cast<const CanvasScaler*>(owned.get());
+    }
     if (!rt) rt = &c.gameObject().AddComponent<RectTransform>();
     const bool world = c.m_renderMode == RenderMode::WorldSpace;
+    if (world) scaler = nullptr;
     Camera* cam = c.worldCamera();
     if (world && !cam) cam = Camera::main();
-    const auto* scaler =
-        world ? nullptr : static_cast<const CanvasScaler*>(FindKind(c.gameObject(), Kind::Scaler));
 
     // Most canvases map the same way pass after pass: what it is made from is compared first.
     Canvas::MappingInputs in;
@@ -251,12 +257,14 @@ RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
     }
     if (in == c.m_mappingInputs) {
         rootRect = c.m_rootRect;
+        if (c.m_mapped && !rt->laidOut()) rt->LayoutAsRoot(rootRect, &c);
         return c.m_mapped ? rt : nullptr;
     }
     const bool mapped = MapCanvas(c, *rt, cam, scaler, screen, rootRect);
     in.pose = c.transform().worldVersion();  // placing a screen canvas moves it
     c.m_mappingInputs = in;
     c.m_rootRect = rootRect;
+    if (mapped) rt->LayoutAsRoot(rootRect, &c);
     return mapped ? rt : nullptr;
 }
 
@@ -361,6 +369,8 @@ bool UISystem::RefreshRoots() {
             tree.sortingOrder = c->sortingOrder();
             HierarchyPath(c->transform(), tree.path);
             tree.built = false;
+            // A canvas that was nested meanwhile was laid out as a child: map it afresh.
+            c->m_mappingInputs = Canvas::MappingInputs();
         }
         m_trees.resize(n);
         m_rootsStale = false;
@@ -400,7 +410,6 @@ void UISystem::UpdateLayout() {
             tree.built = false;
             continue;
         }
-        rt->LayoutAsRoot(rootRect, &root);
         const uint8_t marks = root.transform().changeMarks();
         const bool moved = rt->rectVersion() != tree.rootRectVersion ||
                            rt->m_matrixVersion != tree.rootMatrixVersion;

@@ -151,8 +151,9 @@ private:
     };
 
     static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
-    /// Maps the canvas to the screen unless nothing it is mapped from changed; its
-    /// RectTransform (added if missing), or nullptr when the canvas cannot be mapped.
+    /// Maps the canvas to the screen and lays out its own rect, unless nothing they are made
+    /// from changed; its RectTransform (added if missing), or nullptr when the canvas cannot
+    /// be mapped.
     RectTransform* PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
     /// The mapping itself; false when the canvas cannot be mapped.
     static bool MapCanvas(Canvas& canvas, const RectTransform& rect, Camera* camera,

@@ -210,3 +210,21 @@ TEST_F(UISystemTest, AQuietFrameLeavesTheTreesUnmarkedAndALaterChangeStillLands)
         EXPECT_EQ(FrontAt({360.0f + x, 640.0f}), "Target");
     }
 }
+
+TEST_F(UISystemTest, ACanvasNestedAndFreedAgainIsMappedAsARootEachTime) {
+    Canvas& outer = MakeCanvas("Outer");
+    RectTransform& inner = MakeRect(outer.transform(), "Inner", {0, 300}, {200, 200});
+    inner.gameObject().AddComponent<Canvas>();
+    MakeImage(inner.transform(), "Dot", {0, 0}, {50, 50});
+    // Nested, the dot sits in the inner rect; freed, the inner canvas covers the screen.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Frame();
+        EXPECT_EQ(FrontAt({360, 940}), "Dot");
+        outer.SetEnabled(false);
+        Frame();
+        EXPECT_EQ(FrontAt({360, 640}), "Dot");
+        EXPECT_EQ(FrontAt({360, 940}), "");
+        outer.SetEnabled(true);
+    }
+}
