@@ -1,26 +1,48 @@
 #!/usr/bin/python3
 """Measures the web build against its budgets in Debian's chromium headless, as a phone (the
-browser test's metrics): bytes transferred for the page and everything it loads, navigation to
-the splash's first frame, the page's memory once the title shows, and the cost of a play frame.
+browser test's metrics).
 
-Usage: bench/web/measure_web.py [BUILD-DIR] [RUNS]   (default build/web, 3 runs)
-Prints one JSON line per run and a summary line of medians.
+loads: bytes transferred for the page and everything it loads, navigation to the splash's first
+frame, the page's memory once the title shows, and the title's frame work; each a cold load.
+
+stage10: Stage 10 (catalogue row 9, `?stage=9&autopilot=1`) played by the autopilot in the page,
+and then by the native executable in a window of the same pixel size under Xvfb (Mesa's software
+rasteriser), one after the other in the same run. Both record their frames with the host loop's
+frame meter from a second into play to the autopilot's report. A browser frame's drawing runs in
+the browser's GPU process after the step returns, so the page plays the stage twice: once with
+each frame waiting for its drawing (`work`: the step plus the rasteriser, comparable with the
+native frame, whose present waits for its rasteriser) and once as in play (`step`: the step
+alone, and the intervals between animation frames). Prints both figures and their ratio.
+
+Usage: bench/web/measure_web.py [--what loads|stage10|all] [--native EXE] [BUILD-DIR] [RUNS]
+(default all, build/release/app/tiptoe, build/web, 3 runs). Prints one JSON line per run and
+measure, and a summary line of medians.
 """
+import argparse
 import json
 import os
+import shutil
+import sqlite3
 import statistics
+import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "web"))
-from phone_test import Browser, Server, wait_for  # noqa: E402
+from phone_test import Browser, Failure, Server, wait_for  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+STAGE_ROW = 9  # "Stage 10"
+# Frames from this long after play shows, so that neither side counts the stage's loading.
+SETTLE_SECONDS = 1.0
+# Where play begins in a native window's run: the splash's 2.16 s, then the title, which takes
+# the autopilot's tap 0.75 s after it shows.
+NATIVE_PLAY_SECONDS = 3.0
 
 
-def one_run(server):
+def loads_run(server):
     profile = tempfile.mkdtemp(prefix="tiptoe-measure-")
     b = Browser(profile)
     try:
@@ -42,23 +64,126 @@ def one_run(server):
                 "title_frame_ms": frame_ms}
     finally:
         b.close()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+def frame_stats(b):
+    return json.loads(b.page.evaluate("Module.ccall('tiptoe_frame_stats', 'string', [], [])"))
+
+
+def agreed_page(server):
+    """A browser whose store has agreed to the terms, by the first-run flow's taps."""
+    profile = tempfile.mkdtemp(prefix="tiptoe-measure-")
+    b = Browser(profile)
+    b.profile = profile
+    b.page.call("Page.navigate", url=server.url)
+    wait_for("the title", lambda: b.shown("TitleButton"), 60)
+    time.sleep(1.0)  # the title takes taps 0.75 s after it shows
+    b.tap_when_shown("TitleButton")
+    for name in ["CountryOtherButton", "CountryNextButton", "TermsAgreeButton",
+                 "PrivacyConfirmButton"]:
+        b.tap_when_shown(name)
+    wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
+    b.settle_saves()
+    return b
+
+
+def web_stage(b, server, finish):
+    """Stage 10 by the autopilot in the page: the frame meter's record from a second into play
+    to the report, the report, and the canvas's size in pixels."""
+    earlier = len(b.console_lines("autopilot: "))  # the page's console keeps earlier loads
+    b.page.call("Page.navigate", url=f"{server.url}?stage={STAGE_ROW}&autopilot=1")
+    wait_for("play", lambda: b.shown("RetryButton"), 60, 0.25)
+    size = b.page.evaluate("[Module.canvas.width, Module.canvas.height]")
+    # Nothing asks the page anything while it is measured: a snapshot costs the game's thread.
+    time.sleep(SETTLE_SECONDS)
+    b.page.evaluate(f"Module.ccall('tiptoe_frame_meter_restart', null, ['number'], [{int(finish)}])")
+    report = wait_for("the autopilot's report",
+                      lambda: b.console_lines("autopilot: ")[earlier:], 180, 0.5)[0]
+    stats = frame_stats(b)
+    return stats, report, size
+
+
+def native_stage(exe, size, native_seconds):
+    """Stage 10 by the autopilot in a native window of `size` pixels under Xvfb."""
+    data = tempfile.mkdtemp(prefix="tiptoe-measure-native-")
+    try:
+        db = sqlite3.connect(os.path.join(data, "save.db"))
+        db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
+                   "CHECK (type IN ('int','string')), value NOT NULL)")
+        db.executemany("INSERT INTO prefs VALUES (?, 'int', ?)",
+                       [("AgreementTermsNo", 1), ("AdvertisingStatus", 2)])
+        db.commit()
+        db.close()
+        stats_file = os.path.join(data, "frames.json")
+        w, h = size
+        screen = f"-screen 0 {w + 32}x{h + 32}x24"
+        run = subprocess.run(
+            ["xvfb-run", "-a", "-s", screen, exe, "--window", f"{w}x{h}", "--stage",
+             str(STAGE_ROW), "--autopilot", "--data-dir", data, "--frame-stats",
+             str(native_seconds), stats_file], capture_output=True, text=True, timeout=300)
+        report = next((line for line in run.stdout.splitlines() if line.startswith("autopilot:")),
+                      None)
+        if run.returncode != 0 or report is None:
+            raise Failure(f"the native run ended with {run.returncode}: "
+                          f"{(run.stderr or run.stdout).strip().splitlines()[-1:]}")
+        with open(stats_file) as f:
+            return json.load(f), report
+    finally:
+        shutil.rmtree(data, ignore_errors=True)
+
+
+def stage10_run(server, exe):
+    b = agreed_page(server)
+    try:
+        work, report_work, size = web_stage(b, server, finish=True)
+        step, report_step, _ = web_stage(b, server, finish=False)
+    finally:
+        b.close()
+        shutil.rmtree(b.profile, ignore_errors=True)
+    native, report_native = native_stage(exe, size, NATIVE_PLAY_SECONDS + SETTLE_SECONDS)
+    return {
+        "pixels": f"{size[0]}x{size[1]}",
+        "web_work_ms": work["work_ms"]["median"],
+        "web_step_ms": step["work_ms"]["median"],
+        "web_interval_ms": step["interval_ms"]["median"],
+        "native_work_ms": native["work_ms"]["median"],
+        "native_interval_ms": native["interval_ms"]["median"],
+        "ratio": round(work["work_ms"]["median"] / native["work_ms"]["median"], 2),
+        "web_frames": work["frames"], "native_frames": native["frames"],
+        "web_work": work, "web_step": step, "native": native,
+        "reports": [report_work, report_step, report_native],
+    }
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build", "web")
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 3
-    server = Server(build)
-    results = []
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--what", choices=["loads", "stage10", "all"], default="all")
+    parser.add_argument("--native", default=os.path.join(ROOT, "build", "release", "app", "tiptoe"))
+    parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build", "web"))
+    parser.add_argument("runs", nargs="?", type=int, default=3)
+    args = parser.parse_args()
+    if args.what != "loads" and not os.access(args.native, os.X_OK):
+        sys.exit(f"measure_web: no native executable at {args.native} (build the release preset)")
+    server = Server(args.build)
+    results = {"loads": [], "stage10": []}
     try:
-        for _ in range(runs):
-            r = one_run(server)
-            print(json.dumps(r), flush=True)
-            results.append(r)
+        for _ in range(args.runs):
+            if args.what in ("loads", "all"):
+                r = loads_run(server)
+                print("loads:", json.dumps(r), flush=True)
+                results["loads"].append(r)
+            if args.what in ("stage10", "all"):
+                r = stage10_run(server, args.native)
+                print("stage10:", json.dumps(r), flush=True)
+                results["stage10"].append(r)
     finally:
         server.close()
-    summary = {k: statistics.median(r[k] for r in results if r[k] is not None)
-               for k in results[0] if any(r[k] is not None for r in results)}
-    print("median:", json.dumps(summary))
+    for what, rs in results.items():
+        if not rs:
+            continue
+        keys = [k for k in rs[0] if all(isinstance(r.get(k), (int, float)) for r in rs)]
+        print(f"median {what}:", json.dumps({k: statistics.median(r[k] for r in rs) for k in keys}))
 
 
 if __name__ == "__main__":
