@@ -404,7 +404,7 @@ TEST(WindowTest, TheRealWheelTurnsADrumARowANotchAndScrollsTheTerms) {
 // a file that cannot be written fails the run with one line, and a headless run, which shows no
 // frames, is refused before it starts.
 TEST(WindowTest, FrameStatsRecordTheWindowsFramesFromTheAskedSecond) {
-    if (!HaveTools()) GTEST_SKIP() << "xvfb-run, xdotool or xwd is not installed";
+    if (!HaveTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
     const fs::path dir = e2e::FreshDir("frame-stats");
     const WindowRun run = RunWindowed(
         dir, "--window 450x800 --seconds 3 --frame-stats 1 '" + (dir / "frames.json").string() + "'",
