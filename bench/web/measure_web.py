@@ -14,8 +14,9 @@ each frame waiting for its drawing (`work`: the step plus the rasteriser, compar
 native frame, whose present waits for its rasteriser) and once as in play (`step`: the step
 alone, and the intervals between animation frames). Prints both figures and their ratio.
 
-Usage: bench/web/measure_web.py [--what loads|stage10|all] [--native EXE] [BUILD-DIR] [RUNS]
-(default all, build/release/app/tiptoe, build/web, 3 runs). Prints one JSON line per run and
+Usage: bench/web/measure_web.py [--what loads|stage10|all] [--native EXE] [--pixel-ratio R]
+                               [BUILD-DIR] [RUNS]
+(default all, build/release/app/tiptoe, the browser test's ratio 3, build/web, 3 runs). Prints one JSON line per run and
 measure, and a summary line of medians.
 """
 import argparse
@@ -31,7 +32,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "web"))
-from phone_test import Browser, Failure, Server, wait_for  # noqa: E402
+from phone_test import PHONE, Browser, Failure, Server, wait_for  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STAGE_ROW = 9  # "Stage 10"
@@ -71,11 +72,13 @@ def frame_stats(b):
     return json.loads(b.page.evaluate("Module.ccall('tiptoe_frame_stats', 'string', [], [])"))
 
 
-def agreed_page(server):
-    """A browser whose store has agreed to the terms, by the first-run flow's taps."""
+def agreed_page(server, pixel_ratio):
+    """A browser whose store has agreed to the terms, by the first-run flow's taps; the phone's
+    pixel ratio as asked (the canvas, and so the native window, is its CSS size times it)."""
     profile = tempfile.mkdtemp(prefix="tiptoe-measure-")
     b = Browser(profile)
     b.profile = profile
+    b.page.call("Emulation.setDeviceMetricsOverride", **dict(PHONE, deviceScaleFactor=pixel_ratio))
     b.page.call("Page.navigate", url=server.url)
     wait_for("the title", lambda: b.shown("TitleButton"), 60)
     time.sleep(1.0)  # the title takes taps 0.75 s after it shows
@@ -133,8 +136,8 @@ def native_stage(exe, size, native_seconds):
         shutil.rmtree(data, ignore_errors=True)
 
 
-def stage10_run(server, exe):
-    b = agreed_page(server)
+def stage10_run(server, exe, pixel_ratio):
+    b = agreed_page(server, pixel_ratio)
     try:
         work, report_work, size = web_stage(b, server, finish=True)
         step, report_step, _ = web_stage(b, server, finish=False)
@@ -153,6 +156,7 @@ def stage10_run(server, exe):
         "web_frames": work["frames"], "native_frames": native["frames"],
         "web_work": work, "web_step": step, "native": native,
         "reports": [report_work, report_step, report_native],
+        "load_average": round(os.getloadavg()[0], 1),
     }
 
 
@@ -160,6 +164,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--what", choices=["loads", "stage10", "all"], default="all")
     parser.add_argument("--native", default=os.path.join(ROOT, "build", "release", "app", "tiptoe"))
+    parser.add_argument("--pixel-ratio", type=float, default=PHONE["deviceScaleFactor"],
+                        help="the phone's device pixel ratio for stage10 (default: the browser "
+                        "test's)")
     parser.add_argument("build", nargs="?", default=os.path.join(ROOT, "build", "web"))
     parser.add_argument("runs", nargs="?", type=int, default=3)
     args = parser.parse_args()
@@ -174,7 +181,7 @@ def main():
                 print("loads:", json.dumps(r), flush=True)
                 results["loads"].append(r)
             if args.what in ("stage10", "all"):
-                r = stage10_run(server, args.native)
+                r = stage10_run(server, args.native, args.pixel_ratio)
                 print("stage10:", json.dumps(r), flush=True)
                 results["stage10"].append(r)
     finally:
