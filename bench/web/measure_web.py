@@ -68,6 +68,28 @@ def loads_run(server):
         shutil.rmtree(profile, ignore_errors=True)
 
 
+def tree_cpu_seconds(root):
+    """CPU seconds, user and system, of process `root` and all its descendants (/proc)."""
+    tick = os.sysconf("SC_CLK_TCK")
+    parents, cpu = {}, {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as f:
+                fields = f.read().rsplit(")", 1)[1].split()  # from the state on
+        except OSError:
+            continue  # gone meanwhile
+        parents[int(entry)] = int(fields[1])
+        cpu[int(entry)] = (int(fields[11]) + int(fields[12])) / tick
+    total, todo = 0.0, [root]
+    while todo:
+        pid = todo.pop()
+        total += cpu.get(pid, 0.0)
+        todo.extend(child for child, parent in parents.items() if parent == pid)
+    return total
+
+
 def frame_stats(b):
     return json.loads(b.page.evaluate("Module.ccall('tiptoe_frame_stats', 'string', [], [])"))
 
@@ -101,9 +123,12 @@ def web_stage(b, server, finish):
     # Nothing asks the page anything while it is measured: a snapshot costs the game's thread.
     time.sleep(SETTLE_SECONDS)
     b.page.evaluate(f"Module.ccall('tiptoe_frame_meter_restart', null, ['number'], [{int(finish)}])")
+    cpu = tree_cpu_seconds(b.process.pid)
     report = wait_for("the autopilot's report",
                       lambda: b.console_lines("autopilot: ")[earlier:], 180, 0.5)[0]
+    cpu = tree_cpu_seconds(b.process.pid) - cpu
     stats = frame_stats(b)
+    stats["cpu_ms_per_frame"] = round(1000 * cpu / max(1, stats["frames"]), 2)
     return stats, report, size
 
 
@@ -121,17 +146,39 @@ def native_stage(exe, size, native_seconds):
         stats_file = os.path.join(data, "frames.json")
         w, h = size
         screen = f"-screen 0 {w + 32}x{h + 32}x24"
-        run = subprocess.run(
+        out, err = (open(os.path.join(data, name), "w+") for name in ("out", "err"))
+        run = subprocess.Popen(
             ["xvfb-run", "-a", "-s", screen, exe, "--window", f"{w}x{h}", "--stage",
              str(STAGE_ROW), "--autopilot", "--data-dir", data, "--frame-stats",
-             str(native_seconds), stats_file], capture_output=True, text=True, timeout=300)
-        report = next((line for line in run.stdout.splitlines() if line.startswith("autopilot:")),
+             str(native_seconds), stats_file], stdout=out, stderr=err, text=True)
+        # The CPU of the game and of the X server from when the meter starts to the last look
+        # before they exit (a quarter second apart): the same stretch of frames, near enough.
+        began = time.monotonic()
+        cpu_from = cpu_to = None
+        while run.poll() is None and time.monotonic() - began < 300:
+            if cpu_from is None and time.monotonic() - began >= native_seconds:
+                cpu_from = tree_cpu_seconds(run.pid)
+            elif cpu_from is not None:
+                cpu_to = tree_cpu_seconds(run.pid)
+            time.sleep(0.25)
+        if run.poll() is None:
+            run.kill()
+        run.wait()
+        out.seek(0)
+        err.seek(0)
+        output, errors = out.read(), err.read()
+        out.close()
+        err.close()
+        report = next((line for line in output.splitlines() if line.startswith("autopilot:")),
                       None)
         if run.returncode != 0 or report is None:
             raise Failure(f"the native run ended with {run.returncode}: "
-                          f"{(run.stderr or run.stdout).strip().splitlines()[-1:]}")
+                          f"{(errors or output).strip().splitlines()[-1:]}")
         with open(stats_file) as f:
-            return json.load(f), report
+            stats = json.load(f)
+        if cpu_to is not None:
+            stats["cpu_ms_per_frame"] = round(1000 * (cpu_to - cpu_from) / max(1, stats["frames"]), 2)
+        return stats, report
     finally:
         shutil.rmtree(data, ignore_errors=True)
 
@@ -153,6 +200,10 @@ def stage10_run(server, exe, pixel_ratio):
         "native_work_ms": native["work_ms"]["median"],
         "native_interval_ms": native["interval_ms"]["median"],
         "ratio": round(work["work_ms"]["median"] / native["work_ms"]["median"], 2),
+        "web_cpu_ms_per_frame": step["cpu_ms_per_frame"],
+        "native_cpu_ms_per_frame": native.get("cpu_ms_per_frame"),
+        "cpu_ratio": round(step["cpu_ms_per_frame"] / native["cpu_ms_per_frame"], 2)
+        if native.get("cpu_ms_per_frame") else None,
         "web_frames": work["frames"], "native_frames": native["frames"],
         "web_work": work, "web_step": step, "native": native,
         "reports": [report_work, report_step, report_native],
