@@ -10,14 +10,16 @@ and then by the native executable in a window of the same pixel size under Xvfb 
 rasteriser), one after the other in the same run. Both record their frames with the host loop's
 frame meter from a second into play to the autopilot's report. A browser frame's drawing runs in
 the browser's GPU process after the step returns, so the page plays the stage twice: once with
-each frame waiting for its drawing (`work`: the step plus the rasteriser, comparable with the
-native frame, whose present waits for its rasteriser) and once as in play (`step`: the step
-alone, and the intervals between animation frames). Prints both figures and their ratio.
+each frame waiting for its drawing (`web_work`: the step plus the rasteriser, comparable with the
+native frame, whose present waits for its rasteriser; `ratio` is web_work / native_work) and once
+as in play (`web_step`, the step alone, and `web_interval`, between animation frames). Beside
+them, the CPU time per frame of the whole browser (every process) as in play and of the native
+game with its X server (`cpu_ratio`), read from /proc over the same stretch.
 
 Usage: bench/web/measure_web.py [--what loads|stage10|all] [--native EXE] [--pixel-ratio R]
-                               [BUILD-DIR] [RUNS]
-(default all, build/release/app/tiptoe, the browser test's ratio 3, build/web, 3 runs). Prints one JSON line per run and
-measure, and a summary line of medians.
+                                [BUILD-DIR] [RUNS]
+Defaults: all, build/release/app/tiptoe, the browser test's ratio 3, build/web, 3 runs. Prints one
+JSON line per run and measure, and a line of medians per measure.
 """
 import argparse
 import json
@@ -68,8 +70,8 @@ def loads_run(server):
         shutil.rmtree(profile, ignore_errors=True)
 
 
-def tree_cpu_seconds(root):
-    """CPU seconds, user and system, of process `root` and all its descendants (/proc)."""
+def tree_cpu(root):
+    """CPU seconds, user and system, of process `root` and each of its descendants, by pid."""
     tick = os.sysconf("SC_CLK_TCK")
     parents, cpu = {}, {}
     for entry in os.listdir("/proc"):
@@ -82,12 +84,18 @@ def tree_cpu_seconds(root):
             continue  # gone meanwhile
         parents[int(entry)] = int(fields[1])
         cpu[int(entry)] = (int(fields[11]) + int(fields[12])) / tick
-    total, todo = 0.0, [root]
+    tree, todo = {}, [root]
     while todo:
         pid = todo.pop()
-        total += cpu.get(pid, 0.0)
+        tree[pid] = cpu.get(pid, 0.0)
         todo.extend(child for child, parent in parents.items() if parent == pid)
-    return total
+    return tree
+
+
+def cpu_between(first, last):
+    """CPU seconds spent between two looks at a tree; a process that left is counted to the
+    last look that saw it."""
+    return sum(seconds - first.get(pid, 0.0) for pid, seconds in last.items())
 
 
 def frame_stats(b):
@@ -123,10 +131,10 @@ def web_stage(b, server, finish):
     # Nothing asks the page anything while it is measured: a snapshot costs the game's thread.
     time.sleep(SETTLE_SECONDS)
     b.page.evaluate(f"Module.ccall('tiptoe_frame_meter_restart', null, ['number'], [{int(finish)}])")
-    cpu = tree_cpu_seconds(b.process.pid)
+    cpu_from = tree_cpu(b.process.pid)
     report = wait_for("the autopilot's report",
                       lambda: b.console_lines("autopilot: ")[earlier:], 180, 0.5)[0]
-    cpu = tree_cpu_seconds(b.process.pid) - cpu
+    cpu = cpu_between(cpu_from, tree_cpu(b.process.pid))
     stats = frame_stats(b)
     stats["cpu_ms_per_frame"] = round(1000 * cpu / max(1, stats["frames"]), 2)
     return stats, report, size
@@ -154,12 +162,12 @@ def native_stage(exe, size, native_seconds):
         # The CPU of the game and of the X server from when the meter starts to the last look
         # before they exit (a quarter second apart): the same stretch of frames, near enough.
         began = time.monotonic()
-        cpu_from = cpu_to = None
+        cpu_from, cpu_seen = None, {}
         while run.poll() is None and time.monotonic() - began < 300:
             if cpu_from is None and time.monotonic() - began >= native_seconds:
-                cpu_from = tree_cpu_seconds(run.pid)
+                cpu_from = tree_cpu(run.pid)
             elif cpu_from is not None:
-                cpu_to = tree_cpu_seconds(run.pid)
+                cpu_seen.update(tree_cpu(run.pid))
             time.sleep(0.25)
         if run.poll() is None:
             run.kill()
@@ -176,8 +184,9 @@ def native_stage(exe, size, native_seconds):
                           f"{(errors or output).strip().splitlines()[-1:]}")
         with open(stats_file) as f:
             stats = json.load(f)
-        if cpu_to is not None:
-            stats["cpu_ms_per_frame"] = round(1000 * (cpu_to - cpu_from) / max(1, stats["frames"]), 2)
+        if cpu_seen:
+            stats["cpu_ms_per_frame"] = round(
+                1000 * cpu_between(cpu_from, cpu_seen) / max(1, stats["frames"]), 2)
         return stats, report
     finally:
         shutil.rmtree(data, ignore_errors=True)
