@@ -192,7 +192,12 @@ def native_stage(exe, size, native_seconds):
         shutil.rmtree(data, ignore_errors=True)
 
 
-def stage10_run(server, exe, pixel_ratio):
+def stage10_run(server, exe, pixel_ratio, size=None):
+    """One round; with the canvas's `size` known from an earlier round the native side goes
+    first, so that a machine whose load drifts over a series favours neither side."""
+    native_first = size is not None
+    if native_first:
+        native, report_native = native_stage(exe, size, NATIVE_PLAY_SECONDS + SETTLE_SECONDS)
     b = agreed_page(server, pixel_ratio)
     try:
         work, report_work, size = web_stage(b, server, finish=True)
@@ -200,8 +205,11 @@ def stage10_run(server, exe, pixel_ratio):
     finally:
         b.close()
         shutil.rmtree(b.profile, ignore_errors=True)
-    native, report_native = native_stage(exe, size, NATIVE_PLAY_SECONDS + SETTLE_SECONDS)
+    if not native_first:
+        native, report_native = native_stage(exe, size, NATIVE_PLAY_SECONDS + SETTLE_SECONDS)
     return {
+        "native_first": native_first,
+        "size": size,
         "pixels": f"{size[0]}x{size[1]}",
         "web_work_ms": work["work_ms"]["median"],
         "web_step_ms": step["work_ms"]["median"],
@@ -235,13 +243,16 @@ def main():
     server = Server(args.build)
     results = {"loads": [], "stage10": []}
     try:
-        for _ in range(args.runs):
+        size = None
+        for i in range(args.runs):
             if args.what in ("loads", "all"):
                 r = loads_run(server)
                 print("loads:", json.dumps(r), flush=True)
                 results["loads"].append(r)
             if args.what in ("stage10", "all"):
-                r = stage10_run(server, args.native, args.pixel_ratio)
+                # Every other round the native side goes first.
+                r = stage10_run(server, args.native, args.pixel_ratio, size if i % 2 else None)
+                size = r["size"]
                 print("stage10:", json.dumps(r), flush=True)
                 results["stage10"].append(r)
     finally:
@@ -249,7 +260,8 @@ def main():
     for what, rs in results.items():
         if not rs:
             continue
-        keys = [k for k in rs[0] if all(isinstance(r.get(k), (int, float)) for r in rs)]
+        keys = [k for k in rs[0] if all(isinstance(r.get(k), (int, float)) and
+                                        not isinstance(r.get(k), bool) for r in rs)]
         print(f"median {what}:", json.dumps({k: statistics.median(r[k] for r in rs) for k in keys}))
 
 
