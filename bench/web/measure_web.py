@@ -135,6 +135,8 @@ def web_stage(b, server, finish):
     report = wait_for("the autopilot's report",
                       lambda: b.console_lines("autopilot: ")[earlier:], 180, 0.5)[0]
     cpu = cpu_between(cpu_from, tree_cpu(b.process.pid))
+    if f" row {STAGE_ROW} " not in report:
+        raise Failure(f"the page did not play row {STAGE_ROW}: {report}")
     stats = frame_stats(b)
     stats["cpu_ms_per_frame"] = round(1000 * cpu / max(1, stats["frames"]), 2)
     return stats, report, size
