@@ -108,16 +108,22 @@ def agreed_page(server, pixel_ratio):
     profile = tempfile.mkdtemp(prefix="tiptoe-measure-")
     b = Browser(profile)
     b.profile = profile
-    b.page.call("Emulation.setDeviceMetricsOverride", **dict(PHONE, deviceScaleFactor=pixel_ratio))
-    b.page.call("Page.navigate", url=server.url)
-    wait_for("the title", lambda: b.shown("TitleButton"), 60)
-    time.sleep(1.0)  # the title takes taps 0.75 s after it shows
-    b.tap_when_shown("TitleButton")
-    for name in ["CountryOtherButton", "CountryNextButton", "TermsAgreeButton",
-                 "PrivacyConfirmButton"]:
-        b.tap_when_shown(name)
-    wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
-    b.settle_saves()
+    try:
+        b.page.call("Emulation.setDeviceMetricsOverride",
+                    **dict(PHONE, deviceScaleFactor=pixel_ratio))
+        b.page.call("Page.navigate", url=server.url)
+        wait_for("the title", lambda: b.shown("TitleButton"), 60)
+        time.sleep(1.0)  # the title takes taps 0.75 s after it shows
+        b.tap_when_shown("TitleButton")
+        for name in ["CountryOtherButton", "CountryNextButton", "TermsAgreeButton",
+                     "PrivacyConfirmButton"]:
+            b.tap_when_shown(name)
+        wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
+        b.settle_saves()
+    except BaseException:
+        b.close()
+        shutil.rmtree(profile, ignore_errors=True)
+        raise
     return b
 
 
@@ -128,7 +134,7 @@ def web_stage(b, server, finish):
     b.page.call("Page.navigate", url=f"{server.url}?stage={STAGE_ROW}&autopilot=1")
     wait_for("play", lambda: b.shown("RetryButton"), 60, 0.25)
     size = b.page.evaluate("[Module.canvas.width, Module.canvas.height]")
-    # Nothing asks the page anything while it is measured: a snapshot costs the game's thread.
+    # Only the console is read while the page is measured: a snapshot costs the game's thread.
     time.sleep(SETTLE_SECONDS)
     b.page.evaluate(f"Module.ccall('tiptoe_frame_meter_restart', null, ['number'], [{int(finish)}])")
     cpu_from = tree_cpu(b.process.pid)
