@@ -11,8 +11,9 @@
 //
 // BM_WebViewShowBigSiblingStyledPage: the same page with a stylesheet that looks at siblings
 // ("h2 + p"), so that each piece also lays out empty stand-ins for the blocks beside it.
-// BM_WebViewShowBigUncutPage: the same page with a stylesheet that asks for empty elements
-// ("p:empty"), which keeps it from being cut: what a page costs laid out whole. Same counters.
+// BM_WebViewShowBigUncutPage: a page just under the cap of a page laid out whole, with a
+// stylesheet that asks for empty elements ("p:empty"), which keeps it from being cut: the most a
+// page laid out whole costs (a bigger one is refused). Same counters.
 //
 // BM_WebViewImagePageMemory: a page of 64 PNG images of 4096 × 4096 pixels (about 70 KB each
 // on the wire). Counter peakMB: the process's peak resident memory while the page loads and
@@ -35,6 +36,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/web/HtmlPage.h"
 #include "engine/web/HtmlWebView.h"
 #include "engine/web/PageDrawing.h"
 
@@ -125,10 +127,11 @@ std::unique_ptr<engine::HtmlWebView> ShownView() {
     return view;
 }
 
-void ShowBigPage(benchmark::State& state, const std::string& style) {
+void ShowBigPage(benchmark::State& state, const std::string& style,
+                 std::size_t bytes = 2u * 1024u * 1024u) {
     engine::Log::SetEchoToStderr(false);
     ScratchAssets assets;
-    const std::string html = BigPrivacyPage(2u * 1024u * 1024u, style);
+    const std::string html = BigPrivacyPage(bytes, style);
     assets.Write("Docs/BigPrivacy.html", html);
     engine::Runtime runtime;
     engine::Input::Reset();
@@ -182,7 +185,8 @@ void BM_WebViewShowBigSiblingStyledPage(benchmark::State& state) {
 BENCHMARK(BM_WebViewShowBigSiblingStyledPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WebViewShowBigUncutPage(benchmark::State& state) {
-    ShowBigPage(state, "<style>p:empty { display: none }</style>");
+    ShowBigPage(state, "<style>p:empty { display: none }</style>",
+                engine::HtmlPage::kMaxWholeBytes - 16u * 1024u);
 }
 BENCHMARK(BM_WebViewShowBigUncutPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -470,6 +470,11 @@ struct HtmlPage::State : public litehtml::document_container {
         sliced = false;
         unread = false;
         slices = {};
+        if (html.size() > kMaxWholeBytes) {
+            Refuse("larger than " + std::to_string(kMaxWholeBytes >> 20) +
+                   " MB to lay out in one piece");
+            return;
+        }
         budget.Start(BudgetFor(kReadBudgetMs));
         doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
         if (budget.Passed()) {

@@ -27,6 +27,8 @@
 // A page of more than kSliceBytes of markup is laid out in pieces of about that size, one after
 // another (PageSlices), unless its selectors look at any number of siblings, or a float or a
 // box out of the flow would reach across a cut; it then holds one piece's elements at a time.
+// A page that must be laid out whole is refused past kMaxWholeBytes, so that no page, whatever
+// it holds, costs the game more than about a hundred megabytes.
 //
 // Any thread: pages shape and pack glyphs with faces of their own, apart from the game's (so a
 // worker lays pages out while the main thread shapes the game's labels); the calls of all pages
@@ -67,6 +69,8 @@ public:
     static constexpr std::size_t kMaxImageBytes = 64u * 1024u * 1024u;
     /// Markup of one piece of a page laid out in pieces.
     static constexpr std::size_t kSliceBytes = 64u * 1024u;
+    /// Markup of a page laid out whole (one that cannot be cut into pieces).
+    static constexpr std::size_t kMaxWholeBytes = 1024u * 1024u;
 
     HtmlPage();
     ~HtmlPage();

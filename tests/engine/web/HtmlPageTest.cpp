@@ -430,6 +430,19 @@ TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
     EXPECT_FALSE(page.laidOutInPieces());
 }
 
+TEST(HtmlPage, APageThatMustBeLaidOutWholeIsRefusedPastItsCap) {
+    // Laid out whole, litehtml keeps an element per word of the whole page at once; refused
+    // before it builds any.
+    const std::string paragraph = "<p>Some words of a paragraph that goes on.</p>";
+    const std::string body = Repeat(paragraph, HtmlPage::kMaxWholeBytes / paragraph.size() + 1);
+    HtmlPage page;
+    page.SetContent("<style>p ~ p { margin-top: 0 }</style>" + body, "bundle://Docs/Big.html");
+    page.Layout(300, 200, 1.0f);
+    EXPECT_TRUE(page.empty());
+    EXPECT_FALSE(page.laidOutInPieces());
+    EXPECT_EQ(page.refusal(), "larger than 1 MB to lay out in one piece");
+}
+
 TEST(HtmlPage, SelectorsSayHowFarTheyLookAtSiblings) {
     const struct {
         const char* css;
