@@ -79,6 +79,23 @@ Canvas* Canvas::rootCanvas() {
     return root;
 }
 
+const Mat4& Canvas::drawToCanvas() const {
+    if (m_drawToCanvasStale) {
+        m_drawToCanvas = glm::inverse(m_canvasToDraw);
+        m_drawToCanvasStale = false;
+    }
+    return m_drawToCanvas;
+}
+
+const Mat4& Canvas::drawToClip() const {
+    if (m_drawToClipStale) {
+        if (const Camera* cam = m_eventCamera.get())
+            m_drawToClip = cam->projectionMatrix() * cam->viewMatrix();
+        m_drawToClipStale = false;
+    }
+    return m_drawToClip;
+}
+
 Camera* Canvas::eventCamera() const {
     return m_eventCamera.get();
 }
@@ -99,15 +116,16 @@ bool Canvas::ScreenToCanvasRay(Vec2 screen, const Camera* camera, Ray& out) cons
     if (!m_mapped) return false;
     if (m_renderMode != RenderMode::WorldSpace) {
         // Orthographic: a line through the pixel along the canvas's z axis.
-        out.origin = Vec3(m_drawToCanvas * Vec4(screen, 0.0f, 1.0f));
+        out.origin = Vec3(drawToCanvas() * Vec4(screen, 0.0f, 1.0f));
         out.direction = Vec3(0.0f, 0.0f, 1.0f);
         return true;
     }
     const Camera* cam = camera ? camera : m_eventCamera.get();
     if (!cam) return false;
     const Ray world = cam->ScreenPointToRay(screen);
-    out.origin = Vec3(m_drawToCanvas * Vec4(world.origin, 1.0f));
-    out.direction = Vec3(m_drawToCanvas * Vec4(world.direction, 0.0f));
+    const Mat4& toCanvas = drawToCanvas();
+    out.origin = Vec3(toCanvas * Vec4(world.origin, 1.0f));
+    out.direction = Vec3(toCanvas * Vec4(world.direction, 0.0f));
     return true;
 }
 

@@ -86,7 +86,7 @@ public:
     /// Canvas space to the space vertices are drawn in (screen pixels for screen canvases,
     /// world for world canvases), and that space to clip space.
     const Mat4& canvasToDraw() const { return m_canvasToDraw; }
-    const Mat4& drawToClip() const { return m_drawToClip; }
+    const Mat4& drawToClip() const;
     /// Screen size in pixels the last pass used.
     Vec2 screenSize() const { return m_screenSize; }
 
@@ -134,8 +134,13 @@ private:
     bool m_warnedUnmapped = false;
     Vec2 m_screenSize{0.0f};
     Mat4 m_canvasToDraw{1.0f};
-    Mat4 m_drawToCanvas{1.0f};
-    Mat4 m_drawToClip{1.0f};
+    // Made when first asked for after the pass that changed what they come from: raycasts
+    // need the inverse only while a finger is down, and a headless run never draws.
+    const Mat4& drawToCanvas() const;
+    mutable Mat4 m_drawToCanvas{1.0f};
+    mutable bool m_drawToCanvasStale = false;
+    mutable Mat4 m_drawToClip{1.0f};
+    mutable bool m_drawToClipStale = false;  ///< world canvases: from the event camera
     Ref<Camera> m_eventCamera;
 };
 

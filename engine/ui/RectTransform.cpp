@@ -206,6 +206,9 @@ void RectTransform::LayoutAsRoot(const Rect& rootRect, Canvas* root) {
     m_laidOut = true;
     m_dirty = false;
     m_hasWritten = false;  // the canvas places its own Transform
+    // Should the canvas be nested again, its first pass as a child places it afresh.
+    m_parentRectVersion = 0;
+    m_parentMatrixVersion = 0;
     if (m_matrixVersion == 0 || m_toCanvas != Mat4(1.0f)) {
         m_toCanvas = Mat4(1.0f);
         m_fromCanvas = Mat4(1.0f);

@@ -205,20 +205,26 @@ void UISystem::RefreshTints() {
 }
 
 void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
-    // Inverted only when it moved: every pass maps every root canvas, and most never move.
+    // Most canvases never move; one that does is inverted when a raycast first needs it.
     if (canvasToDraw == c.m_canvasToDraw) return;
     c.m_canvasToDraw = canvasToDraw;
-    c.m_drawToCanvas = glm::inverse(canvasToDraw);
+    c.m_drawToCanvasStale = true;
 }
 
 RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
-    auto* rt = static_cast<RectTransform*>(FindKind(c.gameObject(), Kind::Rect));
+    RectTransform* rt = nullptr;
+    const CanvasScaler* scaler = nullptr;
+    for (const auto& owned : c.gameObject().components()) {
+        if (owned->isDestroying()) continue;
+        const Kind k = KindOf(*owned);
+        if (k == Kind::Rect && !rt) rt = static_cast<RectTransform*>(owned.get());
+        if (k == Kind::Scaler && !scaler) scaler = static_cast<const CanvasScaler*>(owned.get());
+    }
     if (!rt) rt = &c.gameObject().AddComponent<RectTransform>();
     const bool world = c.m_renderMode == RenderMode::WorldSpace;
+    if (world) scaler = nullptr;
     Camera* cam = c.worldCamera();
     if (world && !cam) cam = Camera::main();
-    const auto* scaler =
-        world ? nullptr : static_cast<const CanvasScaler*>(FindKind(c.gameObject(), Kind::Scaler));
 
     // Most canvases map the same way pass after pass: what it is made from is compared first.
     Canvas::MappingInputs in;
@@ -251,12 +257,14 @@ RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
     }
     if (in == c.m_mappingInputs) {
         rootRect = c.m_rootRect;
+        if (c.m_mapped && !rt->laidOut()) rt->LayoutAsRoot(rootRect, &c);
         return c.m_mapped ? rt : nullptr;
     }
     const bool mapped = MapCanvas(c, *rt, cam, scaler, screen, rootRect);
     in.pose = c.transform().worldVersion();  // placing a screen canvas moves it
     c.m_mappingInputs = in;
     c.m_rootRect = rootRect;
+    if (mapped) rt->LayoutAsRoot(rootRect, &c);
     return mapped ? rt : nullptr;
 }
 
@@ -279,7 +287,7 @@ bool UISystem::MapCanvas(Canvas& c, const RectTransform& rt, Camera* cam,
         const Vec2 size = glm::max(rt.m_sizeDelta, Vec2(0.0f));
         rootRect = {-rt.m_pivot.x * size.x, -rt.m_pivot.y * size.y, size.x, size.y};
         SetCanvasToDraw(c, c.transform().localToWorldMatrix());
-        c.m_drawToClip = cam->projectionMatrix() * cam->viewMatrix();
+        c.m_drawToClipStale = true;  // from the event camera when the batcher asks
         c.m_mapped = true;
         return true;
     }
@@ -291,6 +299,7 @@ bool UISystem::MapCanvas(Canvas& c, const RectTransform& rt, Camera* cam,
     SetCanvasToDraw(c, glm::translate(Mat4(1.0f), Vec3(screen * 0.5f, 0.0f)) *
                            glm::scale(Mat4(1.0f), Vec3(s)));
     c.m_drawToClip = glm::ortho(0.0f, screen.x, 0.0f, screen.y, -1.0f, 1.0f);
+    c.m_drawToClipStale = false;
     const bool cameraMode = c.m_renderMode == RenderMode::ScreenSpaceCamera && cam;
     c.m_eventCamera = cameraMode ? cam : nullptr;
     if (cameraMode) {
@@ -360,6 +369,8 @@ bool UISystem::RefreshRoots() {
             tree.sortingOrder = c->sortingOrder();
             HierarchyPath(c->transform(), tree.path);
             tree.built = false;
+            // A canvas that was nested meanwhile was laid out as a child: map it afresh.
+            c->m_mappingInputs = Canvas::MappingInputs();
         }
         m_trees.resize(n);
         m_rootsStale = false;
@@ -399,10 +410,9 @@ void UISystem::UpdateLayout() {
             tree.built = false;
             continue;
         }
-        rt->LayoutAsRoot(rootRect, &root);
         const uint8_t marks = root.transform().changeMarks();
-        const bool moved =
-            rt->rectVersion() != tree.rootRectVersion || rt->m_matrixVersion != tree.rootMatrixVersion;
+        const bool moved = rt->rectVersion() != tree.rootRectVersion ||
+                           rt->m_matrixVersion != tree.rootMatrixVersion;
         if (!tree.built || tree.walkAlways || (marks & kContent)) {
             Build(tree, *rt, rootRect);
             recompose = true;
@@ -414,7 +424,8 @@ void UISystem::UpdateLayout() {
         tree.rootMatrixVersion = rt->m_matrixVersion;
     }
     // The draw order also follows cameras and sorting orders, which no mark covers.
-    for (size_t i = 0; i < m_layers.size() && !recompose; ++i) recompose = RefreshLayer(m_layers[i]);
+    for (size_t i = 0; i < m_layers.size() && !recompose; ++i)
+        recompose = RefreshLayer(m_layers[i]);
     if (recompose) Compose();
 }
 
@@ -485,7 +496,8 @@ void UISystem::Relayout(GameObject& object, const Parent& parent, bool moved, Ca
     Parent mine;
     bool childrenMoved = moved;
     if (auto* rt = static_cast<RectTransform*>(FindKind(object, Kind::Rect))) {
-        if (&object != &root->gameObject() && (moved || (t.changeMarks() & Transform::kPlacementChanged))) {
+        const bool marked = t.changeMarks() & Transform::kPlacementChanged;
+        if (&object != &root->gameObject() && (moved || marked)) {
             const uint64_t rectVersion = rt->rectVersion(), matrixVersion = rt->m_matrixVersion;
             rt->Layout(parent.rect, parent.rectVersion, *parent.toCanvas, parent.matrixVersion,
                        root);

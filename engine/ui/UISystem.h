@@ -151,8 +151,9 @@ private:
     };
 
     static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
-    /// Maps the canvas to the screen unless nothing it is mapped from changed; its
-    /// RectTransform (added if missing), or nullptr when the canvas cannot be mapped.
+    /// Maps the canvas to the screen and lays out its own rect, unless nothing they are made
+    /// from changed; its RectTransform (added if missing), or nullptr when the canvas cannot
+    /// be mapped.
     RectTransform* PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
     /// The mapping itself; false when the canvas cannot be mapped.
     static bool MapCanvas(Canvas& canvas, const RectTransform& rect, Camera* camera,
@@ -184,15 +185,15 @@ private:
     std::vector<Selectable*> m_controls;
     uint64_t m_tintedGroups = 0;  ///< CanvasGroup::interactionVersion() at the last re-tint
     uint64_t m_tintedOrder = 0;   ///< Transform::orderVersion() at the last re-tint
-    std::vector<Tree> m_trees;  ///< the root canvases in sorting order
-    bool m_rootsStale = true;   ///< canvases came or went since the roots were found
+    std::vector<Tree> m_trees;    ///< the root canvases in sorting order
+    bool m_rootsStale = true;     ///< canvases came or went since the roots were found
     uint64_t m_orderVersion = 0;  ///< Transform::orderVersion() when the roots were found
     Tree* m_building = nullptr;   ///< the tree Visit walks
     bool m_walkAlways = false;    ///< Visit met a layout group, a fitter or a mask
     std::vector<UILayer> m_layers;
     std::vector<UILayer> m_spareLayers;  ///< emptied layers whose item lists keep their storage
-    std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform; the first
-    size_t m_plainCount = 0;           ///< m_plainCount are this pass's
+    std::deque<Mat4> m_plainMatrices;    ///< objects without a RectTransform; the first
+    size_t m_plainCount = 0;             ///< m_plainCount are this pass's
     std::vector<Graphic*> m_graphicScratch;
     std::unordered_map<const std::type_info*, Kind> m_kinds;
     struct KindSlot {

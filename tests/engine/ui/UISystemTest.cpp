@@ -55,9 +55,9 @@ struct Shown {
 struct Change {
     const char* what;
     std::function<void(Shown&)> apply;
-    Vec2 at;                 ///< screen point whose front-most hit the change decides
-    const char* front;       ///< name of that hit afterwards ("" for none)
-    bool movesHit = true;    ///< the hit there was another before the change
+    Vec2 at;               ///< screen point whose front-most hit the change decides
+    const char* front;     ///< name of that hit afterwards ("" for none)
+    bool movesHit = true;  ///< the hit there was another before the change
 };
 
 const Change kChanges[] = {
@@ -108,7 +108,8 @@ const Change kChanges[] = {
      {360, 640}, "Other"},
     {"graphic added",
      [](Shown& s) { s.side->gameObject().AddComponent<Image>(); }, {360, 190}, "Side"},
-    {"object created", [](Shown& s) { MakeImage(s.canvas->transform(), "Fresh", {0, 300}, {100, 100}); },
+    {"object created",
+     [](Shown& s) { MakeImage(s.canvas->transform(), "Fresh", {0, 300}, {100, 100}); },
      {360, 940}, "Fresh"},
     {"object destroyed", [](Shown& s) { Destroy(s.target->gameObject()); }, {360, 640}, "Other"},
     {"graphic destroyed", [](Shown& s) { Destroy(*s.target); }, {360, 640}, "Other"},
@@ -207,5 +208,23 @@ TEST_F(UISystemTest, AQuietFrameLeavesTheTreesUnmarkedAndALaterChangeStillLands)
         ASSERT_TRUE(scene.rect().ScreenCenter(centre));
         EXPECT_FLOAT_EQ(centre.x, 360.0f + x);
         EXPECT_EQ(FrontAt({360.0f + x, 640.0f}), "Target");
+    }
+}
+
+TEST_F(UISystemTest, ACanvasNestedAndFreedAgainIsMappedAsARootEachTime) {
+    Canvas& outer = MakeCanvas("Outer");
+    RectTransform& inner = MakeRect(outer.transform(), "Inner", {0, 300}, {200, 200});
+    inner.gameObject().AddComponent<Canvas>();
+    MakeImage(inner.transform(), "Dot", {0, 0}, {50, 50});
+    // Nested, the dot sits in the inner rect; freed, the inner canvas covers the screen.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Frame();
+        EXPECT_EQ(FrontAt({360, 940}), "Dot");
+        outer.SetEnabled(false);
+        Frame();
+        EXPECT_EQ(FrontAt({360, 640}), "Dot");
+        EXPECT_EQ(FrontAt({360, 940}), "");
+        outer.SetEnabled(true);
     }
 }
