@@ -3,8 +3,9 @@
 
 Serves the build on a loopback port, starts chromium headless with a phone's metrics (390 x 844
 CSS pixels, pixel ratio 3, touch, a mobile user agent) and, over the DevTools protocol, from
-outside the page: sees the splash then the title, finishes the first-run flow with touch taps
-(the other-regions path), plays a stage (the autopilot steers; the taps and drags before it are the
+outside the page: sees the splash then the title, finishes the first-run flow by touch on both
+region paths (the United States with a drag on the state drum, then, as a new player, the other
+regions), plays a stage (the autopilot steers; the taps and drags before it are the
 finger's), reloads and finds "StageNo" and the sound switch kept, and finds no console error.
 Screenshots of the title, the first-run flow and play are saved in the artefact folder.
 
@@ -104,6 +105,14 @@ class Browser:
         return bool(snap) and any(o["activeInHierarchy"] and o["path"].split("/")[-1] == name
                                   for o in snap["objects"])
 
+    def ready(self, name):
+        """Shown, and not a greyed button: a finger waits for one to light up."""
+        snap = self.snapshot()
+        shown = [o for o in (snap or {"objects": []})["objects"]
+                 if o["activeInHierarchy"] and o["path"].split("/")[-1] == name]
+        return bool(shown) and all(c.get("interactable", True) for o in shown
+                                   for c in o["components"] if c.get("type") == "Button")
+
     def text_of(self, path_end):
         snap = self.snapshot() or {"objects": []}
         for o in snap["objects"]:
@@ -124,6 +133,16 @@ class Browser:
         wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
         time.sleep(0.3)
         wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
+
+    def forget_the_site(self, url):
+        """Opens `url` as on a phone that never saw the game: its IndexedDB, service worker and
+        caches gone. The page leaves first, so that nothing of it is written back afterwards."""
+        self.settle_saves()
+        self.page.call("Page.navigate", url="about:blank")
+        wait_for("the blank page", lambda: self.page.evaluate("location.href") == "about:blank", 10)
+        origin = re.match(r"https?://[^/]+", url).group(0)
+        self.page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+        self.page.call("Page.navigate", url=url)
 
     def console_lines(self, prefix):
         self.page.evaluate("0")  # events arrive only while a command is answered
@@ -177,8 +196,19 @@ class Browser:
         time.sleep(0.05)
         self.touch("touchEnd", [])
 
+    def title_takes_taps(self):
+        snap = self.snapshot() or {"objects": []}
+        return any(c.get("type") == "MainGameSequence" and c.get("m_state") in ("Title", 1)
+                   for o in snap["objects"] for c in o["components"])
+
+    def tap_title(self, seconds=30):
+        """The tap that leaves the title, once the title takes taps (not during the moment after
+        it shows, when taps are ignored)."""
+        wait_for("the title taking taps", self.title_takes_taps, seconds)
+        self.tap("TitleButton")
+
     def tap_when_shown(self, name, seconds=10):
-        wait_for(f"{name} shown", lambda: self.shown(name), seconds)
+        wait_for(f"{name} shown and pressable", lambda: self.ready(name), seconds)
         time.sleep(0.3)  # buttons take taps once their screen has settled
         self.tap(name)
 
@@ -252,11 +282,31 @@ def main():
             time.sleep(0.5)
             b.screenshot(os.path.join(artefacts, "title.png"))
 
-        def first_run_other_regions():
-            b.tap_when_shown("TitleButton")
-            wait_for("the region page", lambda: b.shown("CountryOtherButton"), 10)
+        def first_run_united_states():
+            b.tap_title()
+            wait_for("the region page", lambda: b.shown("CountryUSButton"), 10)
             time.sleep(0.5)
             b.screenshot(os.path.join(artefacts, "first-run.png"))
+            b.tap_when_shown("CountryUSButton")
+            b.tap_when_shown("CountryNextButton")
+            wait_for("the state drum", lambda: b.shown("StateDrum"), 10)
+            time.sleep(0.5)
+            x, y = b.point_of("StateDrum")
+            b.drag((x, y), (x, y - 0.15), 0.5)  # flicked upward: it coasts, then settles
+            b.tap_when_shown("StateNextButton")  # greyed until the drum rests on a state
+            time.sleep(0.3)
+            b.screenshot(os.path.join(artefacts, "first-run-birth-date.png"))
+            b.tap_when_shown("BirthDayNextButton")
+            b.tap_when_shown("TermsAgreeButton")
+            b.tap_when_shown("PrivacyConfirmButton")
+            wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
+            chosen = b.console_lines("Set USState:")
+            if not chosen or chosen[-1] == "Set USState:0":
+                raise Failure(f"the drum chose no state: {chosen}")
+
+        def first_run_other_regions():
+            b.forget_the_site(server.url)
+            b.tap_title()
             b.tap_when_shown("CountryOtherButton")
             b.tap_when_shown("CountryNextButton")
             b.tap_when_shown("TermsAgreeButton")
@@ -264,7 +314,7 @@ def main():
             wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
 
         def stage_played_with_touch():
-            b.tap_when_shown("TitleButton")
+            b.tap_title()
             wait_for("play", lambda: b.shown("RetryButton"), 10)
             time.sleep(0.5)
             b.drag((0.5, 0.7), (0.5, 0.45), 1.5, second_finger=True)  # the stick, upward
@@ -292,7 +342,7 @@ def main():
                 raise Failure(f"StageNo after a reload shows {got!r}, not 'Stage 2'")
 
         def sound_switch_kept_after_reload():
-            b.tap_when_shown("TitleButton")
+            b.tap_title()
             b.tap_when_shown("SystemButton")
             b.tap_when_shown("SoundToggle")
             synced = b.page.evaluate("Module.tiptoeSynced")
@@ -301,7 +351,7 @@ def main():
             b.settle_saves()
             b.page.call("Page.navigate", url=server.url)
             wait_for("the title again", lambda: b.shown("TitleButton"), 30)
-            b.tap_when_shown("TitleButton")
+            b.tap_title()
             b.tap_when_shown("SystemButton")
             wait_for("the menu", lambda: b.shown("SoundToggle"), 10)
             snap = b.snapshot()
@@ -316,6 +366,7 @@ def main():
                 raise Failure(f"{len(errors)} console error(s), first: {errors[0]}")
 
         for name, fn in [("splash then title", splash_then_title),
+                         ("first-run flow, United States, by touch", first_run_united_states),
                          ("first-run flow, other regions, by touch", first_run_other_regions),
                          ("a stage played", stage_played_with_touch),
                          ("StageNo kept after a reload", stage_kept_after_reload),
