@@ -28,10 +28,23 @@ namespace {
 /// writes from its sender thread, which cannot start a copy itself.
 constexpr double kPersistEverySeconds = 10.0;
 
+/// Whether the fonts, which the page fetches beside the program, are in the file system yet.
+bool FontsIn() {
+    static bool in = false;
+    if (!in) in = EM_ASM_INT({ return Module.tiptoeFontsIn ? 1 : 0; }) != 0;
+    return in;
+}
+
 void Frame(void* arg) {
     auto* loop = static_cast<HostLoop*>(arg);
     static double lastPersist = emscripten_get_now();
     static bool drawn = false;
+    // The splash's first frame draws no text; from the next one on, anything may ask for a
+    // font, so the game holds still on that frame until the fonts are in.
+    if (drawn && !FontsIn()) {
+        loop->Skip();
+        return;
+    }
     static double costMs = 0.0;  // mean cost of a frame's work over the last second or so
     static int frames = 0;
     const double begin = emscripten_get_now();
