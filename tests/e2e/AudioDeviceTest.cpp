@@ -9,12 +9,12 @@
 #include "e2e/RunTiptoe.h"
 
 TEST(AudioDeviceTest, NoSoundDeviceIsOneLineAndTheRunGoesOn) {
-    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     if (std::filesystem::exists("/dev/snd")) GTEST_SKIP() << "this machine has a sound card";
     const auto dir = e2e::FreshDir("nosound");
     const auto run = e2e::RunTiptoe(
         "--scene PlatformGallery --window 360x640 --seconds 1 --data-dir " + dir.string(),
-        "SDL_AUDIODRIVER=alsa xvfb-run -a -s '-screen 0 800x900x24'");
+        "SDL_AUDIODRIVER=alsa " + e2e::VirtualDisplay("800x900x24"));
     ASSERT_EQ(run.status, 0) << run.output;
     int audioLines = 0;
     std::istringstream lines(run.output);

@@ -48,12 +48,11 @@ inline std::filesystem::path FreshDir(const std::string& name) {
     return dir;
 }
 
-/// `xvfb-run` on a virtual screen of `screen` ("800x900x24"). Tests run side by side start their
-/// search for a free display number at different places: two searches from the same number can
-/// both pick it, and the loser's game then finds no display at all.
+/// A command prefix that runs what follows under its own virtual X server with a screen of
+/// `screen` ("800x900x24"). The server chooses a free display number itself, so tests side by
+/// side never share one.
 inline std::string VirtualDisplay(const std::string& screen) {
-    const int first = 100 + static_cast<int>(getpid() % 400) * 2;
-    return "xvfb-run -a -n " + std::to_string(first) + " -s '-screen 0 " + screen + "'";
+    return "'" TIPTOE_TEST_DIR "/e2e/in-virtual-display.sh' '" + screen + "'";
 }
 
 /// Runs a shell command line, its standard error joined to its output.

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
+#include <sstream>
 
 #include "e2e/Picture.h"
 #include "e2e/RunTiptoe.h"
@@ -52,7 +54,7 @@ TEST(ScreenshotTest, RenderGalleryHeadlessWritesAPictureOfTheScene) {
 }
 
 TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
-    if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     const auto dir = e2e::FreshDir("window");
     const auto shot = dir / "window.png";
     const auto run =
@@ -64,4 +66,22 @@ TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
     EXPECT_EQ(p.w, 360);
     EXPECT_EQ(p.h, 640);
     EXPECT_GT(Dominant(p, 0), 0.005);
+}
+
+TEST(ScreenshotTest, VirtualDisplaysStartedTogetherEachGetALiveServerOfTheirOwn) {
+    // Windowed tests start side by side; two that take the same display number leave one game
+    // with no server at all.
+    if (!std::filesystem::exists("/usr/bin/Xvfb") || !std::filesystem::exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    constexpr int kTogether = 12;
+    std::string command;
+    for (int i = 0; i < kTogether; ++i)
+        command += e2e::VirtualDisplay("320x240x24") +
+                   " sh -c 'xdotool getdisplaygeometry >/dev/null && echo \"live $DISPLAY\"' & ";
+    const auto run = e2e::RunShell(command + "wait");
+    std::set<std::string> displays;
+    std::istringstream lines(run.output);
+    for (std::string word, display; lines >> word;)
+        if (word == "live" && lines >> display) displays.insert(display);
+    EXPECT_EQ(displays.size(), static_cast<size_t>(kTogether)) << run.output;
 }

@@ -1,7 +1,7 @@
 // The sound effects of a whole attempt of the real executable, as the audio backend records
 // them (the snapshot's platform "sounds"): the title tap, the pickup on the way and the clear,
 // with the saved sound switch on; and nothing at all with "IsSound" 0 in the store. Headless,
-// and in a window under a virtual display where the machine has xvfb-run.
+// and in a window under a virtual display where the machine has Xvfb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -188,7 +188,7 @@ TEST(SoundRunTest, TheMenuSwitchTakesEffectAtOnceAndIsSaved) {
 // check walks later (kWindowedWalk), leaves the next button out (its moment is not exact) and
 // reads the record at the end.
 TEST(SoundRunTest, InAWindowUnderAVirtualDisplayTheDeviceRecordsTheEffectsUnlessIsSoundIsZero) {
-    if (!fs::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!fs::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     const std::string window = "--window 360x640";
     const std::string env = "SDL_AUDIODRIVER=dummy " + e2e::VirtualDisplay("800x900x24");
     const SoundRun on = RunAttempt("window-on", -1, {16.0}, "", window, env, kWindowedWalk);

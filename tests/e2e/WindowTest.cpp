@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 namespace {
 
 bool HaveTools() {
-    for (const char* tool : {"/usr/bin/xvfb-run", "/usr/bin/xdotool", "/usr/bin/xwd"})
+    for (const char* tool : {"/usr/bin/Xvfb", "/usr/bin/xdotool", "/usr/bin/xwd"})
         if (!fs::exists(tool)) return false;
     return true;
 }
@@ -145,7 +145,7 @@ constexpr const char* kFlowToLastPage =
 // first-run flow is found uncovered and on the picture by name (a covered or off-screen one
 // fails the run), each page looks as it does in the reference shape, and the bars are black.
 TEST(WindowTest, AtEveryWindowShapeThePortraitPictureIsLetterboxedAndTheFlowTapsThrough) {
-    if (!HaveTools()) GTEST_SKIP() << "xvfb-run, xdotool or xwd is not installed";
+    if (!HaveTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
     struct Shape {
         int w, h;
         int pictureW, pictureH;
@@ -207,7 +207,7 @@ TEST(WindowTest, AtEveryWindowShapeThePortraitPictureIsLetterboxedAndTheFlowTaps
 // A real quick click (press and release sent at once) on the last page's button ends the flow
 // and starts nothing; a click on a bar presses nothing; the next click on the picture starts.
 TEST(WindowTest, AQuickRealClickEndsTheFlowOnlyAndClicksOnTheBarsPressNothing) {
-    if (!HaveTools()) GTEST_SKIP() << "xvfb-run, xdotool or xwd is not installed";
+    if (!HaveTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
     const fs::path dir = e2e::FreshDir("window-click");
     std::ofstream(dir / "flow.txt") << kFlowToLastPage;
     // A 1000 × 600 window shows a 338 × 600 picture from x = 331; "I've confirmed" sits at
@@ -359,7 +359,7 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
 // The real wheel: over the state drum each notch turns it one row (towards the player the next
 // row), and over the full terms of use each notch scrolls them by the view's step.
 TEST(WindowTest, TheRealWheelTurnsADrumARowANotchAndScrollsTheTerms) {
-    if (!HaveTools()) GTEST_SKIP() << "xvfb-run, xdotool or xwd is not installed";
+    if (!HaveTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
     const fs::path dir = e2e::FreshDir("window-wheel");
     std::ofstream(dir / "flow.txt") << "3.6 tap @TitleButton\n4.4 tap @CountryUSButton\n"
                                        "5.0 tap @CountryNextButton\n8.0 tap @StateNextButton\n"
