@@ -5,8 +5,9 @@ Serves the build on a loopback port, starts chromium headless with a phone's met
 CSS pixels, pixel ratio 3, touch, a mobile user agent) and, over the DevTools protocol, from
 outside the page: sees the splash then the title, finishes the first-run flow by touch on both
 region paths (the United States with a drag on the state drum, then, as a new player, the other
-regions), plays a stage (the autopilot steers; the taps and drags before it are the
-finger's), reloads and finds "StageNo" and the sound switch kept, and finds no console error.
+regions), plays a stage (the autopilot steers; the taps and drags before it are the finger's),
+reloads and finds "StageNo" and the sound switch kept, and finds no console error; last, a new
+player whose fonts' download is broken gets one error line and a game that waits.
 Screenshots of the title, the first-run flow and play are saved in the artefact folder.
 
 Usage: phone_test.py BUILD-DIR ARTEFACT-DIR
@@ -105,6 +106,15 @@ class Browser:
         return bool(snap) and any(o["activeInHierarchy"] and o["path"].split("/")[-1] == name
                                   for o in snap["objects"])
 
+    def component(self, name, kind):
+        """The fields of the `kind` component of the shown object `name`, or None."""
+        for o in (self.snapshot() or {"objects": []})["objects"]:
+            if o["activeInHierarchy"] and o["path"].split("/")[-1] == name:
+                for c in o["components"]:
+                    if c.get("type") == kind:
+                        return c
+        return None
+
     def ready(self, name):
         """Shown, and not a greyed button: a finger waits for one to light up."""
         snap = self.snapshot()
@@ -144,6 +154,15 @@ class Browser:
         self.page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
         self.page.call("Page.navigate", url=url)
 
+    def event(self, method):
+        """The params of the first `method` event not taken yet, or None."""
+        self.page.evaluate("0")  # events arrive only while a command is answered
+        for i, e in enumerate(self.page.events):
+            if e["method"] == method:
+                del self.page.events[i]
+                return e["params"]
+        return None
+
     def console_lines(self, prefix):
         self.page.evaluate("0")  # events arrive only while a command is answered
         lines = []
@@ -155,6 +174,7 @@ class Browser:
         return lines
 
     def console_errors(self):
+        self.page.evaluate("0")  # events arrive only while a command is answered
         errors = []
         for e in self.page.events:
             if e["method"] == "Runtime.consoleAPICalled" and e["params"]["type"] == "error":
@@ -293,6 +313,16 @@ def main():
             time.sleep(0.5)
             x, y = b.point_of("StateDrum")
             b.drag((x, y), (x, y - 0.15), 0.5)  # flicked upward: it coasts, then settles
+            try:
+                wait_for("the state chosen", lambda: b.ready("StateNextButton"), 5)
+            except Failure:
+                # A slow frame between the last move and the lift leaves the drum without
+                # speed, and such a drum waits for a tap to settle, as a player then gives it.
+                drum = b.component("StateDrum", "ScrollRect") or {}
+                if drum.get("velocity") != [0.0, 0.0]:
+                    raise
+                measures["state_drum_tapped"] = True
+                b.tap("StateDrum")
             b.tap_when_shown("StateNextButton")  # greyed until the drum rests on a state
             time.sleep(0.3)
             b.screenshot(os.path.join(artefacts, "first-run-birth-date.png"))
@@ -365,13 +395,42 @@ def main():
             if errors:
                 raise Failure(f"{len(errors)} console error(s), first: {errors[0]}")
 
+        def broken_font_download():
+            # A new player's first load (no offline copy between the page and the server), with
+            # a fonts index that names a file outside the fonts' folder.
+            b.page.call("Fetch.enable", patterns=[{"urlPattern": "*tiptoe-fonts.json*"}])
+            try:
+                b.forget_the_site(server.url)
+                paused = wait_for("the fonts' index asked for",
+                                  lambda: b.event("Fetch.requestPaused"), 30)
+                evil = b'{"files": [{"name": "../data/save.db", "size": 4}]}'
+                b.page.call("Fetch.fulfillRequest", requestId=paused["requestId"],
+                            responseCode=200, body=base64.b64encode(evil).decode(),
+                            responseHeaders=[{"name": "Content-Type",
+                                              "value": "application/json"}])
+                line = wait_for("the fonts' error line", lambda: [
+                    e for e in b.console_errors() if "the fonts did not load" in e], 30)
+                if len(line) != 1 or "does not describe" not in line[0]:
+                    raise Failure(f"the fonts' error reads {line}")
+                time.sleep(3.0)  # longer than the splash runs
+                scene = (b.snapshot() or {}).get("scene")
+                if scene != "Splash":
+                    raise Failure(f"without its fonts the game went on to {scene!r}")
+                shown = b.page.evaluate("document.getElementById('status').textContent")
+                if "fonts did not load" not in shown:
+                    raise Failure(f"the page says {shown!r}")
+            finally:
+                b.page.call("Fetch.disable")
+
         for name, fn in [("splash then title", splash_then_title),
                          ("first-run flow, United States, by touch", first_run_united_states),
                          ("first-run flow, other regions, by touch", first_run_other_regions),
                          ("a stage played", stage_played_with_touch),
                          ("StageNo kept after a reload", stage_kept_after_reload),
                          ("sound switch kept after a reload", sound_switch_kept_after_reload),
-                         ("no console error", no_console_error)]:
+                         ("no console error", no_console_error),
+                         ("a broken font download: one line, and the game waits",
+                          broken_font_download)]:
             check(name, fn)
         with open(os.path.join(artefacts, "measures.json"), "w") as f:
             json.dump(measures, f, indent=1)
