@@ -11,15 +11,23 @@
 //   scene_build_ms                          the whole scene set-up, one cold mesh build included
 //   arrivals, enters, exits, giveUps        behaviour over kRunSeconds of game time, so that a
 //                                           change that breaks the walking or the triggers shows
+//
+// Label: "paths XXXXXXXXXXXXXXXX", a checksum of the bits of every guard's final position and
+// rotation. A change meant to make the frame cheaper without changing what the guards do must
+// leave it as it was; the counters above miss a guard that walks a hair differently.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cinttypes>
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -188,7 +196,26 @@ struct Scenario {
     double meshBuildCpuMs = 0.0;
     double timingBuildsMs = 0.0;  ///< the builds made only to time them
     NavMeshSurface* surface = nullptr;
+    std::vector<const Transform*> guards;
 };
+
+// FNV-1a over the bits of each guard's position and rotation, in creation order.
+std::string PathsChecksum(const std::vector<const Transform*>& guards) {
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&](float f) {
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        for (int i = 0; i < 4; ++i) hash = (hash ^ ((bits >> (8 * i)) & 0xffu)) * 1099511628211ull;
+    };
+    for (const Transform* t : guards) {
+        const Vec3 p = t->position();
+        const Quat q = t->rotation();
+        for (float f : {p.x, p.y, p.z, q.x, q.y, q.z, q.w}) mix(f);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "paths %016" PRIx64, hash);
+    return text;
+}
 
 // The stage, its mesh, N guards and the player, as docs/performance.md lists them.
 void BuildScenario(Scenario& s, int guards) {
@@ -235,6 +262,7 @@ void BuildScenario(Scenario& s, int guards) {
         std::vector<Vec3> points;
         for (int n = legs(rng); n > 0; --n) points.push_back(RandomFloorPoint(rng, nav));
         GameObject& guard = GameObject::Create("Guard");
+        s.guards.push_back(&guard.transform());
         guard.transform().SetPosition(points.front());
         auto& agent = guard.AddComponent<NavMeshAgent>();
         agent.SetRadius(0.4f);
@@ -308,6 +336,7 @@ void BM_PatrolScenario(benchmark::State& state) {
     state.counters["giveUps"] = double(s.counts.giveUps);
     state.counters["enters"] = double(s.counts.enters);
     state.counters["exits"] = double(s.counts.exits);
+    state.SetLabel(PathsChecksum(s.guards));
 }
 BENCHMARK(BM_PatrolScenario)
     ->Arg(8)

@@ -30,6 +30,8 @@ struct NavAgentEntry {
     NavMeshAgent* agent = nullptr;
     int crowdIndex = -1;     ///< slot in the crowd; -1 while off every mesh
     Vec3 lastWritten{0.0f};  ///< where the agent last put its object
+    /// The object's Transform::worldVersion when lastWritten was read from it; 0: unknown
+    uint64_t writtenVersion = 0;
     bool hasTarget = false;
     Vec3 destination{0.0f};    ///< as requested, before snapping to the mesh
     bool holding = false;      ///< within stoppingDistance of the end: speed held at 0
@@ -204,12 +206,21 @@ struct NavMeshSystem::Impl {
         return p;
     }
 
-    // Moves the object onto its agent.
-    void PutObject(NavAgentEntry& e, const dtCrowdAgent& ag) {
+    // Moves the object onto its agent and, with `dt` above 0 and updateRotation, turns it
+    // toward the agent's velocity. An object nobody touched since the agent last put it
+    // stands at lastWritten, so its world pose is not derived again just to compare; and the
+    // turn comes before the move so that the pose is derived once, after both. (A position
+    // does not depend on the object's own rotation: the order changes no value.)
+    void PutObject(NavAgentEntry& e, const dtCrowdAgent& ag, float dt) {
         const Vec3 p = ToVec(ag.npos);
         Transform& t = e.agent->transform();
-        if (glm::distance(t.position(), p) > 0.0f) t.SetPosition(p);
+        const Vec3 standing = t.worldVersion() == e.writtenVersion ? e.lastWritten : t.position();
+        const Vec3 flat{ag.vel[0], 0.0f, ag.vel[2]};
+        if (dt > 0.0f && e.agent->updateRotation() && glm::length(flat) > kTurnBelowSpeed)
+            TurnToward(t, flat, e.agent->angularSpeed() * dt);
+        if (glm::distance(standing, p) > 0.0f) t.SetPosition(p);
         e.lastWritten = t.position();
+        e.writtenVersion = t.worldVersion();
     }
 
     // A crowd with room for `needed` agents of up to `radius`; a bigger one takes the agents
@@ -268,7 +279,7 @@ struct NavMeshSystem::Impl {
         e.crowdIndex = idx;
         ++inCrowd;
         ++revision;
-        PutObject(e, *crowd->getAgent(idx));
+        PutObject(e, *crowd->getAgent(idx), 0.0f);
         return true;
     }
 
@@ -291,6 +302,7 @@ struct NavMeshSystem::Impl {
                           "': no navigation mesh within ", kReach, " m of ", Where(p),
                           "; it waits until mesh data is added there");
             e.lastWritten = p;
+            e.writtenVersion = 0;
             return false;
         }
         return JoinCrowd(e, onMesh);
@@ -347,6 +359,7 @@ struct NavMeshSystem::Impl {
                           " m of a navigation mesh; the agent waits there for one");
             LeaveCrowd(e);
             e.lastWritten = position;
+            e.writtenVersion = 0;
             return false;
         }
         LeaveCrowd(e);
@@ -358,7 +371,9 @@ struct NavMeshSystem::Impl {
     // Code moved the object: the agent goes where the object went.
     void FollowObject(NavAgentEntry& e) {
         if (e.crowdIndex < 0) return;
-        const Vec3 p = e.agent->transform().position();
+        const Transform& t = e.agent->transform();
+        if (t.worldVersion() == e.writtenVersion) return;  // not touched since the agent put it
+        const Vec3 p = t.position();
         if (glm::distance(p, e.lastWritten) > kMovedByCode) Warp(e, p, true);
     }
 
@@ -692,10 +707,7 @@ void NavMeshSystem::AfterUpdate(const TimeState& time) {
         if (e.crowdIndex < 0 || e.agent->isStopped()) continue;
         const dtCrowdAgent* ag = impl.crowd->getAgent(e.crowdIndex);
         impl.Unjam(e, *ag, dt);
-        impl.PutObject(e, *ag);
-        const Vec3 flat{ag->vel[0], 0.0f, ag->vel[2]};
-        if (e.agent->updateRotation() && glm::length(flat) > kTurnBelowSpeed)
-            TurnToward(e.agent->transform(), flat, e.agent->angularSpeed() * dt);
+        impl.PutObject(e, *ag, dt);
     }
 }
 

@@ -68,20 +68,25 @@ TEST(ScreenshotTest, WindowedRunUnderAVirtualDisplayRendersAtTheWindowSize) {
     EXPECT_GT(Dominant(p, 0), 0.005);
 }
 
-TEST(ScreenshotTest, VirtualDisplaysStartedTogetherEachGetALiveServerOfTheirOwn) {
-    // Windowed tests start side by side; two that take the same display number leave one game
-    // with no server at all.
+TEST(ScreenshotTest, VirtualDisplaysStartedTogetherStayUpForEveryClientOfTheirOwn) {
+    // Windowed tests start side by side, and each drives its game with short-lived clients. Two
+    // tests on one display number, or a server that resets whenever its last client leaves,
+    // leave a game that connects at the wrong moment with no display at all.
     if (!std::filesystem::exists("/usr/bin/Xvfb") || !std::filesystem::exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "Xvfb or xdotool is not installed";
-    constexpr int kTogether = 12;
+    constexpr int kTogether = 4;
+    const std::string client = "xdotool getdisplaygeometry >/dev/null 2>&1";
+    const std::string clients = "f=0; for i in $(seq 150); do (" + client + ") & " + client +
+                                " || f=$((f+1)); wait; done; echo \"$DISPLAY refused $f\"";
     std::string command;
     for (int i = 0; i < kTogether; ++i)
-        command += e2e::VirtualDisplay("320x240x24") +
-                   " sh -c 'xdotool getdisplaygeometry >/dev/null && echo \"live $DISPLAY\"' & ";
+        command += e2e::VirtualDisplay("320x240x24") + " sh -c '" + clients + "' & ";
     const auto run = e2e::RunShell(command + "wait");
     std::set<std::string> displays;
     std::istringstream lines(run.output);
-    for (std::string word, display; lines >> word;)
-        if (word == "live" && lines >> display) displays.insert(display);
+    for (std::string display, word, refused; lines >> display >> word >> refused;) {
+        displays.insert(display);
+        EXPECT_EQ(refused, "0") << display;
+    }
     EXPECT_EQ(displays.size(), static_cast<size_t>(kTogether)) << run.output;
 }

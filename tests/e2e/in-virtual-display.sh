@@ -2,11 +2,12 @@
 # in-virtual-display.sh SCREEN COMMAND...
 # Runs COMMAND under a virtual X server of its own. The server picks a free display number
 # itself (-displayfd) and says it once it listens, so runs side by side never race for a number
-# and COMMAND never starts before its display exists.
+# and COMMAND never starts before its display exists. -noreset: by default the server resets
+# when its last client leaves, and a game that connects during the reset finds no display.
 set -u
 screen=$1; shift
 said=$(mktemp)
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$said" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; rm -f "$said"' EXIT
 for _ in $(seq 400); do

@@ -199,15 +199,26 @@ TEST_F(Agents, TurnsTowardItsVelocityAtItsAngularSpeed) {
 }
 
 TEST_F(Agents, ObjectMovedByCodeTakesItsAgentAlong) {
-    WalledStage();
-    NavMeshAgent& agent = Agent("Guard", {-4, 0, 0});
-    ASSERT_TRUE(agent.SetDestination({-4, 0, 5}));
-    Frames(5);
-    agent.transform().SetPosition({4, 0, 5});  // teleported to the far side of the wall
-    ASSERT_TRUE(agent.SetDestination({4, 0, -5}));
-    EXPECT_NEAR(agent.remainingDistance(), 10.0f, 0.2f);
-    EXPECT_GT(WalkUntilArrived(agent, 400), 0);
-    EXPECT_NEAR(agent.transform().position().x, 4.0f, 0.15f);
+    // Teleported to the far side of the wall: the object itself, or the group it stands in.
+    for (const bool byParent : {false, true}) {
+        SCOPED_TRACE(byParent ? "its parent moved" : "the object moved");
+        StageParts stage = WalledStage();
+        GameObject& group = GameObject::Create("Guards");
+        NavMeshAgent& agent = Agent("Guard", {-4, 0, 0}, &group.transform());
+        ASSERT_TRUE(agent.SetDestination({-4, 0, 5}));
+        Frames(5);
+        if (byParent)
+            group.transform().SetPosition(Vec3(4, 0, 5) - agent.transform().localPosition());
+        else
+            agent.transform().SetPosition({4, 0, 5});
+        ASSERT_TRUE(agent.SetDestination({4, 0, -5}));
+        EXPECT_NEAR(agent.remainingDistance(), 10.0f, 0.2f);
+        EXPECT_GT(WalkUntilArrived(agent, 400), 0);
+        EXPECT_NEAR(agent.transform().position().x, 4.0f, 0.15f);
+        Destroy(stage.root);
+        Destroy(&group);
+        Frames(1);
+    }
 }
 
 TEST_F(Agents, NothingMovesWhileTimeStandsStill) {
