@@ -28,7 +28,7 @@ namespace {
 /// writes from its sender thread, which cannot start a copy itself.
 constexpr double kPersistEverySeconds = 10.0;
 
-/// Whether the fonts, which the page fetches beside the program, are in the file system yet.
+/// Whether the fonts, which the page fetches once the program is in, are in its files yet.
 bool FontsIn() {
     static bool in = false;
     if (!in) in = EM_ASM_INT({ return Module.tiptoeFontsIn ? 1 : 0; }) != 0;
