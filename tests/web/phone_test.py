@@ -18,6 +18,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -272,6 +273,9 @@ class Server:
 
 def main():
     build, artefacts = sys.argv[1], sys.argv[2]
+    # A test runner's timeout ends the test with SIGTERM: the browser and the server go with it
+    # (the finally below), rather than living on and holding the runner's output open.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("phone_test: stopped from outside"))
     os.makedirs(artefacts, exist_ok=True)
     results = []
 
