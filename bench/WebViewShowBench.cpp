@@ -7,13 +7,20 @@
 // is 20 ms); shownFrameMs, a frame with the page shown and scrolled a little each frame (what a
 // scroll costs, the budget is 2 ms); stillFrameMs, a frame with it shown and not moving;
 // showMs, Load until it shows; peakMB, the process's peak resident memory above what it held
-// before; drawingMB, what the shown page's display list holds.
+// before; drawingMB, what the shown page's display list holds. The page is laid out in pieces.
+//
+// BM_WebViewShowBigSiblingStyledPage: the same page with a stylesheet that looks at siblings
+// ("h2 + p"), so that each piece also lays out empty stand-ins for the blocks beside it.
+// BM_WebViewShowBigUncutPage: a page just under the cap of a page laid out whole, with a
+// stylesheet that asks for empty elements ("p:empty"), which keeps it from being cut: the most a
+// page laid out whole costs (a bigger one is refused). Same counters.
 //
 // BM_WebViewImagePageMemory: a page of 64 PNG images of 4096 × 4096 pixels (about 70 KB each
 // on the wire). Counter peakMB: the process's peak resident memory while the page loads and
 // shows, above what it held before (the budget is 128 MB); keptImageMB, the decoded pixels the
 // shown page holds.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stb_image_write.h>
 #include <unistd.h>
 
@@ -29,6 +36,7 @@
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Runtime.h"
+#include "engine/web/HtmlPage.h"
 #include "engine/web/HtmlWebView.h"
 #include "engine/web/PageDrawing.h"
 
@@ -58,14 +66,14 @@ struct ScratchAssets {
     }
 };
 
-std::string BigPrivacyPage(std::size_t bytes) {
+std::string BigPrivacyPage(std::size_t bytes, const std::string& style = {}) {
     static const char* kWords[] = {"we",      "collect", "personal", "data",     "about",
                                    "your",    "device",  "usage",    "and",      "advertising",
                                    "partners", "may",    "receive",  "identifiers", "for",
                                    "measurement", "you", "can",      "withdraw", "consent"};
     std::string html =
-        "<!DOCTYPE html><html lang=\"en\"><head><title>Privacy</title></head>"
-        "<body style=\"margin:16px\">";
+        "<!DOCTYPE html><html lang=\"en\"><head><title>Privacy</title>" + style +
+        "</head><body style=\"margin:16px\">";
     unsigned seed = 1;
     int section = 0;
     while (html.size() < bytes) {
@@ -94,6 +102,14 @@ long StatusKb(const char* field) {
     return 0;
 }
 
+// Gives freed memory back and restarts the process's peak count at what it holds now, so that a
+// benchmark run after another measures its own peak, not whether the allocator kept the last one's.
+long StartPeakCount() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKb("VmRSS:");
+}
+
 // A frame as the game has it: the runtime's step, then the view's drawing.
 double FrameMs(engine::Runtime& runtime, engine::HtmlWebView& view) {
     const auto start = Clock::now();
@@ -111,18 +127,18 @@ std::unique_ptr<engine::HtmlWebView> ShownView() {
     return view;
 }
 
-void BM_WebViewShowBigPage(benchmark::State& state) {
+void ShowBigPage(benchmark::State& state, const std::string& style,
+                 std::size_t bytes = 2u * 1024u * 1024u) {
     engine::Log::SetEchoToStderr(false);
     ScratchAssets assets;
-    const std::string html = BigPrivacyPage(2u * 1024u * 1024u);
+    const std::string html = BigPrivacyPage(bytes, style);
     assets.Write("Docs/BigPrivacy.html", html);
     engine::Runtime runtime;
     engine::Input::Reset();
     engine::Input::SetScreenSize(kScreen);
     double worst = 0.0, shown = 0.0, still = 0.0, show = 0.0, peakMb = 0.0, drawingMb = 0.0;
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
-        const long before = StatusKb("VmRSS:");
+        const long before = StartPeakCount();
         auto view = ShownView();
         const auto start = Clock::now();
         view->Load("bundle://Docs/BigPrivacy.html");
@@ -158,7 +174,21 @@ void BM_WebViewShowBigPage(benchmark::State& state) {
     state.counters["peakMB"] = peakMb;
     state.counters["drawingMB"] = drawingMb;
 }
+void BM_WebViewShowBigPage(benchmark::State& state) {
+    ShowBigPage(state, {});
+}
 BENCHMARK(BM_WebViewShowBigPage)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_WebViewShowBigSiblingStyledPage(benchmark::State& state) {
+    ShowBigPage(state, "<style>h2 + p { margin-top: 0 }</style>");
+}
+BENCHMARK(BM_WebViewShowBigSiblingStyledPage)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_WebViewShowBigUncutPage(benchmark::State& state) {
+    ShowBigPage(state, "<style>p:empty { display: none }</style>",
+                engine::HtmlPage::kMaxWholeBytes - 16u * 1024u);
+}
+BENCHMARK(BM_WebViewShowBigUncutPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_WebViewImagePageMemory(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
@@ -187,8 +217,7 @@ void BM_WebViewImagePageMemory(benchmark::State& state) {
     engine::Input::SetScreenSize(kScreen);
     double peakMb = 0.0, keptMb = 0.0;
     for (auto _ : state) {
-        std::ofstream("/proc/self/clear_refs") << "5";  // restarts the peak count
-        const long before = StatusKb("VmRSS:");
+        const long before = StartPeakCount();
         auto view = ShownView();
         view->Load("bundle://Docs/Images.html");
         // Loaded, then every image fetched, decoded and laid out: the drawing stops changing.

@@ -16,6 +16,16 @@ void Behaviour::Reflect(Reflector& r) {
     r.Field("enabled", m_enabled);
 }
 
+void Behaviour::Update() {
+    m_noUpdate = true;
+    if (Runtime* rt = Runtime::TryCurrent()) rt->NoteUnusedHook();
+}
+
+void Behaviour::LateUpdate() {
+    m_noLateUpdate = true;
+    if (Runtime* rt = Runtime::TryCurrent()) rt->NoteUnusedHook();
+}
+
 bool Behaviour::isActiveAndEnabled() const {
     return m_enabled && m_gameObject && m_gameObject->activeInHierarchy() && m_awoken;
 }
@@ -23,15 +33,18 @@ bool Behaviour::isActiveAndEnabled() const {
 void Behaviour::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (!m_gameObject || !m_awoken || m_destroying) return;
-    if (enabled && !m_live && m_gameObject->activeInHierarchy()) {
-        m_live = true;
-        OnEnable();
-        Runtime::Current().QueueStart(*this);
-    } else if (!enabled && m_live) {
-        m_live = false;
-        OnDisable();
+    if (!m_gameObject) return;
+    if (m_awoken && !m_destroying) {
+        if (enabled && !m_live && m_gameObject->activeInHierarchy()) {
+            m_live = true;
+            OnEnable();
+            Runtime::Current().QueueStart(*this);
+        } else if (!enabled && m_live) {
+            m_live = false;
+            OnDisable();
+        }
     }
+    m_gameObject->transform().MarkChanged(Transform::kContentChanged);
 }
 
 RoutineId Behaviour::StartRoutine(Routine routine) {

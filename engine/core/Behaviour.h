@@ -73,8 +73,10 @@ protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    /// The base bodies of Update and LateUpdate tell the runtime that the class has none of
+    /// its own, and the runtime stops calling them.
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnTriggerEnter(Collider& other) {}
     virtual void OnTriggerStay(Collider& other) {}
     virtual void OnTriggerExit(Collider& other) {}
@@ -95,6 +97,8 @@ private:
     bool m_live = false;  ///< OnEnable ran and OnDisable has not: the component takes part
     bool m_destroying = false;
     bool m_startQueued = false;
+    bool m_noUpdate = false;      ///< the class has no Update of its own
+    bool m_noLateUpdate = false;  ///< the class has no LateUpdate of its own
 };
 
 /// The lifecycle hooks are protected so that game code cannot call them out of order; engine

@@ -24,6 +24,7 @@ GameObject& GameObject::Create(std::string name, Transform* parent) {
     } else {
         scene->m_roots.push_back(std::move(owned));
     }
+    obj.m_transform.MarkChanged(Transform::kContentChanged);
     return obj;
 }
 
@@ -33,7 +34,9 @@ void GameObject::SetLayer(int32_t layer) {
                   "; the layer stays ", m_layer);
         return;
     }
+    if (m_layer == layer) return;
     m_layer = layer;
+    m_transform.MarkChanged(Transform::kContentChanged);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -55,6 +58,8 @@ void GameObject::SetActive(bool active) {
     m_activeSelf = active;
     const bool after = activeInHierarchy();
     if (before != after) PropagateActivation(after);
+    // After the hooks: what they see and do is part of the change.
+    m_transform.MarkChanged(Transform::kContentChanged);
 }
 
 void GameObject::PropagateActivation(bool active) {
@@ -97,6 +102,7 @@ Behaviour& GameObject::AddComponent(std::unique_ptr<Behaviour> component) {
     Behaviour& b = *component;
     b.m_gameObject = this;
     m_components.push_back(std::move(component));
+    m_transform.MarkChanged(Transform::kContentChanged);
     Runtime& rt = Runtime::Current();
     rt.RegisterBehaviour(b);
     if (!rt.building() && activeInHierarchy()) {
@@ -155,6 +161,7 @@ void Destroy(GameObject& object) {
         }
     };
     Mark::Run(rt, object);
+    object.m_transform.MarkChanged(Transform::kContentChanged);
     rt.QueueDestroy(object);
 }
 
@@ -162,6 +169,8 @@ void Destroy(Behaviour& component) {
     if (component.m_destroying) return;
     component.m_destroying = true;
     component.life()->destroying = true;
+    if (component.m_gameObject)
+        component.m_gameObject->transform().MarkChanged(Transform::kContentChanged);
     Runtime& rt = Runtime::Current();
     rt.StopAllRoutines(component);
     rt.QueueDestroy(component);

@@ -93,7 +93,7 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     RunStarts();
 
     // 5. Update, over a snapshot: behaviours added now update from the next frame.
-    m_passSnapshot.assign(m_behaviours.begin(), m_behaviours.end());
+    m_passSnapshot.assign(m_updaters.begin(), m_updaters.end());
     for (Behaviour* b : m_passSnapshot)
         if (b && b->m_live && b->m_started && !b->m_destroying) b->Update();
     ForEachSubsystem([&](Subsystem& s) { s.AfterUpdate(t); });
@@ -105,9 +105,10 @@ void Runtime::RunFrame(float realDeltaSeconds) {
     ForEachSubsystem([&](Subsystem& s) { s.AfterRoutines(t); });
 
     // 8. LateUpdate (cameras follow what moved), then layout.
-    m_passSnapshot.assign(m_behaviours.begin(), m_behaviours.end());
+    m_passSnapshot.assign(m_lateUpdaters.begin(), m_lateUpdaters.end());
     for (Behaviour* b : m_passSnapshot)
         if (b && b->m_live && b->m_started && !b->m_destroying) b->LateUpdate();
+    if (m_unusedHooks) DropUnusedHooks();
     ForEachSubsystem([&](Subsystem& s) { s.AfterLateUpdate(t); });
 
     // 9. Render.
@@ -162,14 +163,29 @@ void Runtime::RunStarts() {
 }
 
 void Runtime::RegisterBehaviour(Behaviour& b) {
-    m_behaviours.push_back(&b);
+    m_updaters.push_back(&b);
+    m_lateUpdaters.push_back(&b);
+}
+
+void Runtime::ForgetBehaviour(Behaviour& b) {
+    for (auto* list : {&m_updaters, &m_lateUpdaters})
+        if (auto it = std::find(list->begin(), list->end(), &b); it != list->end()) *it = nullptr;
+    m_behavioursDirty = true;
 }
 
 void Runtime::CompactBehaviours() {
     if (!m_behavioursDirty) return;
-    m_behaviours.erase(std::remove(m_behaviours.begin(), m_behaviours.end(), nullptr),
-                       m_behaviours.end());
+    std::erase(m_updaters, nullptr);
+    std::erase(m_lateUpdaters, nullptr);
     m_behavioursDirty = false;
+}
+
+void Runtime::DropUnusedHooks() {
+    // Most components have neither hook; walking them twice a frame would cost more than all
+    // the hooks that do run. Order among the rest is kept.
+    std::erase_if(m_updaters, [](const Behaviour* b) { return b && b->m_noUpdate; });
+    std::erase_if(m_lateUpdaters, [](const Behaviour* b) { return b && b->m_noLateUpdate; });
+    m_unusedHooks = false;
 }
 
 void Runtime::QueueDestroy(Object& o) {
@@ -197,13 +213,13 @@ void Runtime::DestroyNow(Behaviour& b) {
         b.OnDisable();
     }
     if (b.m_awoken) b.OnDestroy();
-    auto it = std::find(m_behaviours.begin(), m_behaviours.end(), &b);
-    if (it != m_behaviours.end()) *it = nullptr;
-    m_behavioursDirty = true;
-    auto& list = b.m_gameObject->m_components;
+    ForgetBehaviour(b);
+    GameObject& object = *b.m_gameObject;
+    auto& list = object.m_components;
     auto owned =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &b; });
     if (owned != list.end()) list.erase(owned);
+    object.transform().MarkChanged(Transform::kContentChanged);
 }
 
 void Runtime::DestroyNow(GameObject& object) {
@@ -226,24 +242,27 @@ void Runtime::DestroyNow(GameObject& object) {
                     b.m_awoken = false;
                     b.OnDestroy();
                 }
-                auto it = std::find(rt.m_behaviours.begin(), rt.m_behaviours.end(), &b);
-                if (it != rt.m_behaviours.end()) *it = nullptr;
+                rt.ForgetBehaviour(b);
             }
             for (size_t i = 0; i < o.m_children.size(); ++i) Destroyed(rt, *o.m_children[i]);
         }
     };
     Walk::Disable(*this, object);
     Walk::Destroyed(*this, object);
-    m_behavioursDirty = true;
-    auto& list = object.m_transform.parent() ? object.m_transform.parent()->gameObject().m_children
-                                             : object.m_scene->m_roots;
+    Transform* parent = object.m_transform.parent();
+    auto& list = parent ? parent->gameObject().m_children : object.m_scene->m_roots;
     auto it =
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != list.end()) list.erase(it);  // deletes the subtree; its Refs read empty from now
+    if (it == list.end()) return;
+    list.erase(it);  // deletes the subtree; its Refs read empty from now
+    if (parent) parent->MarkChanged(Transform::kContentChanged);
 }
 
 void Runtime::ActivateBuilt(GameObject& root) {
-    if (!building() && root.activeInHierarchy()) root.PropagateActivation(true);
+    if (building() || !root.activeInHierarchy()) return;
+    root.PropagateActivation(true);
+    // Its components woke just now: a tree cached before then did not see them.
+    root.transform().MarkChanged(Transform::kContentChanged);
 }
 
 void Runtime::ReplaceScene(std::string name) {
@@ -272,6 +291,7 @@ void Runtime::MakePersistent(GameObject& root) {
     m_persistent->m_roots.push_back(std::move(*it));
     list.erase(it);
     root.SetSceneInSubtree(m_persistent.get());
+    ++Transform::s_orderVersion;
 }
 
 namespace {

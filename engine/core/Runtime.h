@@ -65,6 +65,8 @@ public:
 
     // --- Used by the object model; not for game code ---
     void RegisterBehaviour(Behaviour& b);
+    /// A behaviour's class turned out to have no Update or LateUpdate of its own.
+    void NoteUnusedHook() { m_unusedHooks = true; }
     void QueueStart(Behaviour& b);
     void QueueDestroy(Object& o);
     void BeginBuild() { ++m_buildDepth; }
@@ -102,6 +104,9 @@ private:
     void DestroyNow(GameObject& object);
     void DestroyNow(Behaviour& component);
     void CompactBehaviours();
+    /// Takes behaviours without an Update (LateUpdate) of their own off those passes.
+    void DropUnusedHooks();
+    void ForgetBehaviour(Behaviour& b);
     template <class Fn>
     void ForEachSubsystem(Fn&& fn);
 
@@ -111,7 +116,10 @@ private:
     std::vector<std::unique_ptr<Subsystem>> m_subsystems;
     std::unordered_map<std::type_index, Subsystem*> m_subsystemIndex;
 
-    std::vector<Behaviour*> m_behaviours;
+    /// Behaviours in the order they were added, less those whose class turned out to have no
+    /// Update (or no LateUpdate); destroyed ones read nullptr until compacted.
+    std::vector<Behaviour*> m_updaters;
+    std::vector<Behaviour*> m_lateUpdaters;
     std::vector<Behaviour*> m_passSnapshot;
     std::vector<Ref<Behaviour>> m_startQueue;
     std::vector<Ref<Behaviour>> m_startSnapshot;
@@ -119,6 +127,7 @@ private:
     std::vector<std::unique_ptr<RoutineEntry>> m_routines;
     RoutineId m_nextRoutineId = 0;
     bool m_behavioursDirty = false;
+    bool m_unusedHooks = false;  ///< some behaviour ran a base Update or LateUpdate
     int m_buildDepth = 0;
     bool m_hasPendingScene = false;
     std::string m_pendingScene;

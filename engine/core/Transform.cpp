@@ -10,19 +10,51 @@
 
 namespace engine {
 
+// Setting the value a transform already has changes nothing: no world version moves, no mark
+// is set, so animation and layout code may write unconditionally.
 void Transform::SetLocalPosition(const Vec3& p) {
+    if (p == m_localPosition) return;
     m_localPosition = p;
     MarkDirty();
+    MarkChanged(kPlacementChanged);
 }
 
 void Transform::SetLocalRotation(const Quat& q) {
-    m_localRotation = glm::normalize(q);
+    const Quat n = glm::normalize(q);
+    if (n == m_localRotation) return;
+    m_localRotation = n;
     MarkDirty();
+    MarkChanged(kPlacementChanged);
 }
 
 void Transform::SetLocalScale(const Vec3& s) {
+    if (s == m_localScale) return;
     m_localScale = s;
     MarkDirty();
+    MarkChanged(kPlacementChanged);
+}
+
+void Transform::MarkChangedUp(ChangeMark what) {
+    m_changeMarks |= what;
+    const uint8_t below = what == kPlacementChanged ? kPlacementBelow : kContentBelow;
+    for (Transform* p = m_parent; p && !(p->m_changeMarks & below); p = p->m_parent)
+        p->m_changeMarks |= below;
+}
+
+void Transform::MarkAncestors() {
+    uint8_t need = 0;
+    if (m_changeMarks & (kPlacementChanged | kPlacementBelow)) need |= kPlacementBelow;
+    if (m_changeMarks & (kContentChanged | kContentBelow)) need |= kContentBelow;
+    for (Transform* p = m_parent; p && (p->m_changeMarks & need) != need; p = p->m_parent)
+        p->m_changeMarks |= need;
+}
+
+void Transform::ClearChangeMarksInSubtree() {
+    if (!m_changeMarks) return;
+    const bool below = m_changeMarks & (kPlacementBelow | kContentBelow);
+    m_changeMarks = 0;
+    if (below)
+        for (auto& child : m_owner.m_children) child->transform().ClearChangeMarksInSubtree();
 }
 
 void Transform::MarkDirty() {
@@ -155,9 +187,12 @@ void Transform::SetSiblingIndex(int index) {
     const int from = GetSiblingIndex();
     if (from < 0) return;
     index = std::clamp(index, 0, static_cast<int>(list.size()) - 1);
+    if (index == from) return;
     auto owned = std::move(list[static_cast<size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(owned));
+    ++s_orderVersion;
+    MarkChanged(kContentChanged);
 }
 
 void Transform::SetAsLastSibling() {
@@ -172,6 +207,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     const bool wasActive = m_owner.activeInHierarchy();
+    Transform* const oldParent = m_parent;
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
@@ -199,6 +235,11 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                             ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
     }
     MarkDirty();
+    ++s_orderVersion;
+    // Both parents' subtrees changed; the marks this subtree carries now count under the new one.
+    if (oldParent) oldParent->MarkChanged(kContentChanged);
+    m_changeMarks |= kContentChanged;
+    MarkAncestors();
     const bool isActive = m_owner.activeInHierarchy();
     if (wasActive != isActive) m_owner.PropagateActivation(isActive);
 }

@@ -1,6 +1,13 @@
 #pragma once
 // Transform: an object's place in the hierarchy and its local pose. World values are derived
 // from the parent chain and cached until a local value up the chain changes.
+//
+// Change marks let a pass that caches what it derives from a subtree (the UI's layout) visit
+// only what changed. A change sets a mark on its object and a "below" mark on every ancestor;
+// the pass clears the marks of a subtree once it has dealt with it, children before parents.
+// Marks nobody clears stay set, and then a change costs one test: whenever an object carries a
+// mark, all its ancestors carry the matching "below" mark.
+#include <cstdint>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -76,10 +83,34 @@ public:
     /// systems such as physics skip objects that did not move.
     uint64_t worldVersion() const;
 
+    // --- Change marks (see the top of this file) ---
+    enum ChangeMark : uint8_t {
+        kPlacementChanged = 1 << 0,  ///< the local pose, or what a component places it by
+        kContentChanged = 1 << 1,    ///< children, their order, activity, components or settings
+        kPlacementBelow = 1 << 2,    ///< a descendant's placement changed
+        kContentBelow = 1 << 3,      ///< a descendant's content changed
+    };
+    uint8_t changeMarks() const { return m_changeMarks; }
+    /// Marks this object changed (kPlacementChanged or kContentChanged) and its ancestors.
+    void MarkChanged(ChangeMark what) {
+        if (!(m_changeMarks & what)) MarkChangedUp(what);
+    }
+    /// Clears marks of this object only; its children must be clear of them already.
+    void ClearChangeMarks(uint8_t which = 0xFF) { m_changeMarks &= static_cast<uint8_t>(~which); }
+    /// Clears the marks of this object and of every marked descendant.
+    void ClearChangeMarksInSubtree();
+    /// Bumped whenever any object moves to another parent or to another place among its
+    /// siblings (process-wide), so orders derived from the hierarchy know when to look again.
+    static uint64_t orderVersion() { return s_orderVersion; }
+
 private:
     friend class GameObject;
+    friend class Runtime;
     void MarkDirty();
     void UpdateWorld() const;
+    void MarkChangedUp(ChangeMark what);
+    /// Gives the ancestors the "below" marks that this object's marks call for.
+    void MarkAncestors();
 
     GameObject& m_owner;
     Transform* m_parent = nullptr;
@@ -92,6 +123,8 @@ private:
     mutable Quat m_worldRotation = Identity();
     mutable Vec3 m_worldScale{1.0f};
     mutable uint64_t m_version = 1;
+    uint8_t m_changeMarks = 0;
+    static inline uint64_t s_orderVersion = 0;
 };
 
 }  // namespace engine

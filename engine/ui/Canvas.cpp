@@ -22,6 +22,14 @@ void Canvas::Reflect(Reflector& r) {
     r.Field("depthTest", m_depthTest);
     if (r.reading() && !(std::isfinite(m_planeDistance) && m_planeDistance > 0.0f))
         m_planeDistance = 100.0f;
+    if (r.reading()) transform().MarkChanged(Transform::kContentChanged);
+}
+
+void Canvas::SetOverrideSorting(bool value) {
+    if (value == m_overrideSorting) return;
+    m_overrideSorting = value;
+    // Whether it is a layer of its own is decided by walking its root's tree.
+    transform().MarkChanged(Transform::kContentChanged);
 }
 
 void Canvas::Awake() {

@@ -31,11 +31,15 @@
 #include "engine/core/Math.h"
 #include "engine/core/Reflect.h"
 #include "engine/render/Ray.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
 class Camera;
+class CanvasScaler;
+class RectTransform;
 class UISystem;
+enum class ScaleMode : uint8_t;
 
 enum class RenderMode : uint8_t { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
@@ -53,7 +57,7 @@ public:
     int sortingOrder() const { return m_sortingOrder; }
     void SetSortingOrder(int order) { m_sortingOrder = order; }
     bool overrideSorting() const { return m_overrideSorting; }
-    void SetOverrideSorting(bool value) { m_overrideSorting = value; }
+    void SetOverrideSorting(bool value);
     /// World-space canvases only: tested against the depth of the camera's meshes.
     bool depthTest() const { return m_depthTest; }
     void SetDepthTest(bool value) { m_depthTest = value; }
@@ -101,7 +105,30 @@ private:
     bool m_overrideSorting = false;
     bool m_depthTest = false;
 
+    /// Everything the screen mapping is made from: a pass whose inputs equal the last one's
+    /// keeps the mapping as it is.
+    struct MappingInputs {
+        Vec2 screen{-1.0f};
+        RenderMode mode = RenderMode::ScreenSpaceOverlay;
+        float planeDistance = 0.0f;
+        const RectTransform* rect = nullptr;
+        Vec2 size{0.0f}, pivot{0.0f};  ///< the rect's, for world canvases
+        uint64_t pose = 0;             ///< the canvas Transform's world version after the pass
+        const Camera* camera = nullptr;
+        uint64_t cameraSerial = 0, cameraPose = 0;
+        float fieldOfView = 0.0f, nearPlane = 0.0f, farPlane = 0.0f, orthographicSize = 0.0f;
+        bool orthographic = false;
+        const CanvasScaler* scaler = nullptr;
+        bool scalerEnabled = false;
+        ScaleMode scaleMode{};
+        Vec2 referenceResolution{0.0f};
+        float matchWidthOrHeight = 0.0f, scalerFactor = 0.0f;
+        bool operator==(const MappingInputs&) const = default;
+    };
+
     // Written by the layout pass.
+    MappingInputs m_mappingInputs;
+    Rect m_rootRect;  ///< the root rect the mapping gave
     float m_scaleFactor = 1.0f;
     bool m_mapped = false;
     bool m_warnedUnmapped = false;

@@ -12,10 +12,21 @@ void CanvasGroup::Reflect(Reflector& r) {
     r.Field("alpha", m_alpha);
     r.Field("interactable", m_interactable);
     r.Field("blocksRaycasts", m_blocksRaycasts);
+    if (r.reading()) transform().MarkChanged(Transform::kContentChanged);
 }
 
 void CanvasGroup::SetAlpha(float alpha) {
-    m_alpha = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+    const float clamped = std::isfinite(alpha) ? std::clamp(alpha, 0.0f, 1.0f) : 1.0f;
+    if (clamped == m_alpha) return;
+    m_alpha = clamped;
+    // The draw lists carry the groups' alpha.
+    transform().MarkChanged(Transform::kContentChanged);
+}
+
+void CanvasGroup::SetBlocksRaycasts(bool value) {
+    if (value == m_blocksRaycasts) return;
+    m_blocksRaycasts = value;
+    transform().MarkChanged(Transform::kContentChanged);
 }
 
 CanvasGroup::~CanvasGroup() {
@@ -23,15 +34,19 @@ CanvasGroup::~CanvasGroup() {
 }
 
 void CanvasGroup::SetInteractable(bool value) {
+    if (value == m_interactable) return;
     m_interactable = value;
+    ++s_interactionVersion;
     Count(isActiveAndEnabled() && !value);
 }
 
 void CanvasGroup::OnEnable() {
+    ++s_interactionVersion;
     Count(!m_interactable);
 }
 
 void CanvasGroup::OnDisable() {
+    ++s_interactionVersion;
     Count(false);
 }
 

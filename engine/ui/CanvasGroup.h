@@ -1,6 +1,8 @@
 #pragma once
 // CanvasGroup: settings shared by an object's whole UI subtree. Nested groups combine: alphas
 // multiply, and one group that is not interactable or does not block raycasts is enough.
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Reflect.h"
 
@@ -21,7 +23,7 @@ public:
     void SetInteractable(bool value);
     /// False: graphics below are invisible to raycasts (taps go through to what lies behind).
     bool blocksRaycasts() const { return m_blocksRaycasts; }
-    void SetBlocksRaycasts(bool value) { m_blocksRaycasts = value; }
+    void SetBlocksRaycasts(bool value);
 
     /// Whether every enabled group on `object` and its ancestors allows interaction.
     static bool AllowsInteraction(const GameObject& object);
@@ -29,6 +31,9 @@ public:
     /// none, a control whose object is active needs no walk up its parents to know it may be
     /// used (every group above it is then active).
     static int blockingGroups() { return s_blocking; }
+    /// Bumped whenever a group's say on interaction may have changed (its flag, its enabling);
+    /// controls re-tint when it moves.
+    static uint64_t interactionVersion() { return s_interactionVersion; }
 
     ~CanvasGroup() override;
 
@@ -44,6 +49,7 @@ private:
     bool m_blocksRaycasts = true;
     bool m_counted = false;  ///< counted in s_blocking
     static inline int s_blocking = 0;
+    static inline uint64_t s_interactionVersion = 0;
 };
 
 }  // namespace engine

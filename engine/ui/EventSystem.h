@@ -27,6 +27,7 @@
 #include "engine/core/Subsystem.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/HandlerCast.h"
 
 namespace engine {
 
@@ -105,7 +106,7 @@ GameObject* EventSystem::GetEventHandler(GameObject* from) {
         GameObject& o = t->gameObject();
         if (o.isDestroying()) continue;
         for (const auto& c : o.components())
-            if (dynamic_cast<H*>(c.get()) && Receives(*c)) return &o;
+            if (HandlerCast<H>(c.get()) && Receives(*c)) return &o;
     }
     return nullptr;
 }
@@ -120,7 +121,7 @@ bool EventSystem::Execute(GameObject* target, Data& data, void (H::*method)(Data
     std::vector<Ref<Behaviour>> more;
     size_t count = 0;
     for (const auto& c : target->components()) {
-        if (!dynamic_cast<H*>(c.get()) || !Receives(*c)) continue;
+        if (!HandlerCast<H>(c.get()) || !Receives(*c)) continue;
         if (count < kInline)
             first[count] = Ref<Behaviour>(c.get());
         else
@@ -131,7 +132,7 @@ bool EventSystem::Execute(GameObject* target, Data& data, void (H::*method)(Data
     const auto call = [&](const Ref<Behaviour>& ref) {
         Behaviour* b = ref.get();
         if (!b || !Receives(*b) || !target->activeInHierarchy()) return;
-        (dynamic_cast<H*>(b)->*method)(data);
+        (HandlerCast<H>(b)->*method)(data);
         handled = true;
     };
     for (size_t i = 0; i < std::min(count, kInline); ++i) call(first[i]);

@@ -9,7 +9,17 @@ void Graphic::Reflect(Reflector& r) {
     Behaviour::Reflect(r);
     r.Field("color", m_color);
     r.Field("raycastTarget", m_raycastTarget);
-    if (r.reading()) m_meshDirty = true;
+    if (r.reading()) {
+        m_meshDirty = true;
+        transform().MarkChanged(Transform::kContentChanged);
+    }
+}
+
+void Graphic::SetRaycastTarget(bool value) {
+    if (value == m_raycastTarget) return;
+    m_raycastTarget = value;
+    // The draw lists carry which graphics take raycasts.
+    transform().MarkChanged(Transform::kContentChanged);
 }
 
 void Graphic::Awake() {

@@ -27,7 +27,7 @@ public:
     void SetColor(const Color& c);
     /// Whether raycasts (taps) hit this graphic.
     bool raycastTarget() const { return m_raycastTarget; }
-    void SetRaycastTarget(bool value) { m_raycastTarget = value; }
+    void SetRaycastTarget(bool value);
     /// Multiplied into the colour when drawn; set by the widget that uses this graphic as its
     /// target (a button's pressed or disabled colour). Not authored, not part of color().
     const Color& tint() const { return m_tint; }

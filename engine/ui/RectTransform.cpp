@@ -26,13 +26,13 @@ void RectTransform::Reflect(Reflector& r) {
         Vec2 unused{0.0f};
         r.Field("size", unused, FieldUse::Runtime);
         // Values read from an asset replace whatever the layout had derived.
-        m_dirty = true;
+        MarkDirty();
         m_hasWritten = false;
     }
 }
 
 void RectTransform::OnEnable() {
-    m_dirty = true;
+    MarkDirty();
     // Layout is a per-frame pass; the UI system must exist for it to run.
     Runtime::Current().Get<UISystem>();
 }
@@ -45,7 +45,7 @@ void RectTransform::SyncFromTransform() const {
     // follows, measured from the anchor reference the move was made against.
     m_anchoredPosition = Vec2(lp.x, lp.y) - m_anchorRef;
     m_writtenLocal = Vec2(lp.x, lp.y);
-    m_dirty = true;
+    m_dirty = true;  // the Transform's move has marked the object already
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -53,30 +53,41 @@ Vec2 RectTransform::anchoredPosition() const {
     return m_anchoredPosition;
 }
 
-void RectTransform::SetAnchorMin(Vec2 v) {
-    m_anchorMin = v;
+void RectTransform::MarkDirty() {
     m_dirty = true;
+    transform().MarkChanged(Transform::kPlacementChanged);
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) {
+    if (v == m_anchorMin) return;
+    m_anchorMin = v;
+    MarkDirty();
 }
 
 void RectTransform::SetAnchorMax(Vec2 v) {
+    if (v == m_anchorMax) return;
     m_anchorMax = v;
-    m_dirty = true;
+    MarkDirty();
 }
 
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == m_anchorMin && max == m_anchorMax) return;
     m_anchorMin = min;
     m_anchorMax = max;
-    m_dirty = true;
+    MarkDirty();
 }
 
 void RectTransform::SetPivot(Vec2 v) {
+    if (v == m_pivot) return;
     m_pivot = v;
-    m_dirty = true;
+    MarkDirty();
 }
 
 void RectTransform::SetAnchoredPosition(Vec2 v) {
+    SyncFromTransform();
+    if (v == m_anchoredPosition) return;
     m_anchoredPosition = v;
-    m_dirty = true;
+    MarkDirty();
     if (m_hasWritten) {
         // Keep the Transform current now, so that world positions read before the next pass
         // already show the move.
@@ -88,8 +99,9 @@ void RectTransform::SetAnchoredPosition(Vec2 v) {
 }
 
 void RectTransform::SetSizeDelta(Vec2 v) {
+    if (v == m_sizeDelta) return;
     m_sizeDelta = v;
-    m_dirty = true;
+    MarkDirty();
 }
 
 void RectTransform::SetSize(Vec2 size) {
@@ -97,9 +109,8 @@ void RectTransform::SetSize(Vec2 size) {
 }
 
 void RectTransform::Stretch() {
-    m_anchorMin = Vec2(0.0f);
-    m_anchorMax = Vec2(1.0f);
-    m_sizeDelta = Vec2(0.0f);
+    SetAnchors(Vec2(0.0f), Vec2(1.0f));
+    SetSizeDelta(Vec2(0.0f));
     SetAnchoredPosition(Vec2(0.0f));
 }
 

@@ -107,7 +107,8 @@ private:
                 uint64_t parentMatrixVersion, Canvas* root);
     /// The root canvas's own rect, driven by the canvas (screen size, scaler).
     void LayoutAsRoot(const Rect& rootRect, Canvas* root);
-    void MarkDirty() { m_dirty = true; }
+    /// The rect data changed: this element is laid out again in the next pass.
+    void MarkDirty();
 
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};

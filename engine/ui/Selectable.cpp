@@ -1,8 +1,10 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Runtime.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 
@@ -27,11 +29,13 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
     m_pressed = false;
+    Runtime::Current().Get<UISystem>().Register(*this);
     ApplyTint();
 }
 
 void Selectable::OnDisable() {
     m_pressed = false;
+    if (UISystem* ui = Runtime::Current().Find<UISystem>()) ui->Unregister(*this);
     if (Graphic* g = m_targetGraphic.get(); g && m_transition == Transition::ColorTint)
         g->SetTint(Color{});
 }
@@ -44,7 +48,7 @@ void Selectable::SetInteractable(bool value) {
 
 bool Selectable::IsInteractable() const {
     if (!m_interactable) return false;
-    // Refreshed every frame for the tint: skip the walk up the parents when no group can say no.
+    // Skip the walk up the parents when no group can say no.
     if (gameObject().activeInHierarchy() && CanvasGroup::blockingGroups() == 0) return true;
     return CanvasGroup::AllowsInteraction(gameObject());
 }

@@ -5,7 +5,9 @@
 // A control that is not interactable — its own flag off, or a CanvasGroup above with
 // interactable off — still receives the pointer (it covers what lies behind it) but does
 // nothing with it. The tint is the state's colour times `colorMultiplier`, set on the target
-// graphic's tint (its authored colour stays as it is), refreshed every frame after LateUpdate.
+// graphic's tint (its authored colour stays as it is) whenever the state changes: the control's
+// own settings and presses at once, and what a canvas group above decides (its flag, its
+// enabling, a move in the hierarchy) after that frame's LateUpdate.
 #include <cstdint>
 
 #include "engine/core/Behaviour.h"
@@ -53,12 +55,13 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
 
+    /// Sets the target graphic's tint for the state as it is now.
+    void ApplyTint();
+
 protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void LateUpdate() override { ApplyTint(); }
-    void ApplyTint();
 
 private:
     bool m_interactable = true;

@@ -21,6 +21,7 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIRendererGL.h"
 
 namespace engine {
@@ -84,6 +85,12 @@ UISystem::Kind UISystem::KindOf(const Behaviour& b) {
     return k;
 }
 
+Behaviour* UISystem::FindKind(const GameObject& object, Kind k) {
+    for (const auto& owned : object.components())
+        if (!owned->isDestroying() && KindOf(*owned) == k) return owned.get();
+    return nullptr;
+}
+
 UISystem::Kind UISystem::ClassifyKind(const Behaviour& b) {
     const std::type_info* type = &typeid(b);
     if (auto it = m_kinds.find(type); it != m_kinds.end()) return it->second;
@@ -102,6 +109,8 @@ UISystem::Kind UISystem::ClassifyKind(const Behaviour& b) {
         k = Kind::Layout;
     else if (*type == typeid(ContentSizeFitter))
         k = Kind::Fitter;
+    else if (*type == typeid(CanvasScaler))
+        k = Kind::Scaler;
     m_kinds.emplace(type, k);
     return k;
 }
@@ -154,30 +163,45 @@ uint64_t UISystem::NextVersion() {
 void UISystem::Register(Canvas& canvas) {
     if (std::find(m_canvases.begin(), m_canvases.end(), &canvas) == m_canvases.end())
         m_canvases.push_back(&canvas);
+    m_rootsStale = true;
 }
 
 void UISystem::Unregister(Canvas& canvas) {
     m_canvases.erase(std::remove(m_canvases.begin(), m_canvases.end(), &canvas), m_canvases.end());
     // The layers may point into the canvas's tree; they are rebuilt by the next pass.
     RecycleLayers(0);
-    m_layersStale = true;
+    m_rootsStale = true;
     m_batches.Clear();
-}
-
-void UISystem::EndOfFrame() {
-    // Destruction has just run: the layers' pointers may dangle until the next pass.
-    m_layersStale = true;
 }
 
 void UISystem::OnSceneUnloaded() {
     RecycleLayers(0);
-    m_layersStale = true;
-    m_roots.clear();
+    m_rootsStale = true;
+    m_trees.clear();
     m_batches.Clear();
 }
 
 void UISystem::AfterLateUpdate(const TimeState&) {
+    RefreshTints();
     UpdateLayout();
+}
+
+void UISystem::Register(Selectable& control) {
+    if (std::find(m_controls.begin(), m_controls.end(), &control) == m_controls.end())
+        m_controls.push_back(&control);
+}
+
+void UISystem::Unregister(Selectable& control) {
+    m_controls.erase(std::remove(m_controls.begin(), m_controls.end(), &control), m_controls.end());
+}
+
+void UISystem::RefreshTints() {
+    const uint64_t groups = CanvasGroup::interactionVersion();
+    const uint64_t order = Transform::orderVersion();
+    if (groups == m_tintedGroups && order == m_tintedOrder) return;
+    m_tintedGroups = groups;
+    m_tintedOrder = order;
+    for (Selectable* control : m_controls) control->ApplyTint();  // sets colours, nothing else
 }
 
 void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
@@ -187,13 +211,59 @@ void UISystem::SetCanvasToDraw(Canvas& c, const Mat4& canvasToDraw) {
     c.m_drawToCanvas = glm::inverse(canvasToDraw);
 }
 
-bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
-    c.m_screenSize = screen;
-    RectTransform* rt = c.gameObject().GetComponent<RectTransform>();
+RectTransform* UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
+    auto* rt = static_cast<RectTransform*>(FindKind(c.gameObject(), Kind::Rect));
     if (!rt) rt = &c.gameObject().AddComponent<RectTransform>();
+    const bool world = c.m_renderMode == RenderMode::WorldSpace;
     Camera* cam = c.worldCamera();
+    if (world && !cam) cam = Camera::main();
+    const auto* scaler =
+        world ? nullptr : static_cast<const CanvasScaler*>(FindKind(c.gameObject(), Kind::Scaler));
+
+    // Most canvases map the same way pass after pass: what it is made from is compared first.
+    Canvas::MappingInputs in;
+    in.screen = screen;
+    in.mode = c.m_renderMode;
+    in.planeDistance = c.m_planeDistance;
+    in.rect = rt;
+    if (world) {
+        in.size = rt->m_sizeDelta;
+        in.pivot = rt->m_pivot;
+    }
+    in.pose = c.transform().worldVersion();
+    in.camera = cam;
+    if (cam) {
+        in.cameraSerial = cam->enableSerial();
+        in.cameraPose = cam->transform().worldVersion();
+        in.fieldOfView = cam->fieldOfView();
+        in.nearPlane = cam->nearClipPlane();
+        in.farPlane = cam->farClipPlane();
+        in.orthographic = cam->orthographic();
+        in.orthographicSize = cam->orthographicSize();
+    }
+    in.scaler = scaler;
+    if (scaler) {
+        in.scalerEnabled = scaler->enabled();
+        in.scaleMode = scaler->uiScaleMode();
+        in.referenceResolution = scaler->referenceResolution();
+        in.matchWidthOrHeight = scaler->matchWidthOrHeight();
+        in.scalerFactor = scaler->scaleFactor();
+    }
+    if (in == c.m_mappingInputs) {
+        rootRect = c.m_rootRect;
+        return c.m_mapped ? rt : nullptr;
+    }
+    const bool mapped = MapCanvas(c, *rt, cam, scaler, screen, rootRect);
+    in.pose = c.transform().worldVersion();  // placing a screen canvas moves it
+    c.m_mappingInputs = in;
+    c.m_rootRect = rootRect;
+    return mapped ? rt : nullptr;
+}
+
+bool UISystem::MapCanvas(Canvas& c, const RectTransform& rt, Camera* cam,
+                         const CanvasScaler* scaler, Vec2 screen, Rect& rootRect) {
+    c.m_screenSize = screen;
     if (c.m_renderMode == RenderMode::WorldSpace) {
-        if (!cam) cam = Camera::main();
         c.m_eventCamera = cam;
         if (!cam) {
             if (!c.m_warnedUnmapped)
@@ -206,15 +276,14 @@ bool UISystem::PrepareCanvas(Canvas& c, Vec2 screen, Rect& rootRect) {
         }
         c.m_warnedUnmapped = false;
         c.m_scaleFactor = 1.0f;
-        const Vec2 size = glm::max(rt->m_sizeDelta, Vec2(0.0f));
-        rootRect = {-rt->m_pivot.x * size.x, -rt->m_pivot.y * size.y, size.x, size.y};
+        const Vec2 size = glm::max(rt.m_sizeDelta, Vec2(0.0f));
+        rootRect = {-rt.m_pivot.x * size.x, -rt.m_pivot.y * size.y, size.x, size.y};
         SetCanvasToDraw(c, c.transform().localToWorldMatrix());
         c.m_drawToClip = cam->projectionMatrix() * cam->viewMatrix();
         c.m_mapped = true;
         return true;
     }
 
-    const CanvasScaler* scaler = c.gameObject().GetComponent<CanvasScaler>();
     const float s = (scaler && scaler->enabled()) ? scaler->ComputeScale(screen) : 1.0f;
     c.m_scaleFactor = s;
     const Vec2 size = screen / s;
@@ -250,24 +319,64 @@ void UISystem::RecycleLayers(size_t keep) {
 }
 
 size_t UISystem::NewLayer(Canvas* canvas, Canvas* root) {
-    if (m_layerCount == m_layers.size()) {
-        if (m_spareLayers.empty()) {
-            m_layers.emplace_back();
-        } else {
-            m_layers.push_back(std::move(m_spareLayers.back()));
-            m_spareLayers.pop_back();
-        }
-    }
-    UILayer& layer = m_layers[m_layerCount];
+    Tree& tree = *m_building;
+    if (tree.layerCount == tree.layers.size()) tree.layers.emplace_back();
+    UILayer& layer = tree.layers[tree.layerCount];
     layer.canvas = canvas;
     layer.root = root;
-    layer.sortingOrder = canvas->sortingOrder();
-    // A camera that does not render this frame leaves its canvases to the overlay pass.
-    const Camera* cam = root->eventCamera();
-    layer.drawCamera = cam && cam->isActiveAndEnabled() ? cam : nullptr;
-    layer.culled = layer.drawCamera && !layer.drawCamera->DrawsLayer(root->gameObject().layer());
     layer.items.clear();
-    return m_layerCount++;
+    return tree.layerCount++;
+}
+
+bool UISystem::RefreshLayer(UILayer& layer) {
+    const int order = layer.canvas->sortingOrder();
+    // A camera that does not render this frame leaves its canvases to the overlay pass.
+    const Camera* cam = layer.root->eventCamera();
+    const Camera* drawCamera = cam && cam->isActiveAndEnabled() ? cam : nullptr;
+    const bool culled = drawCamera && !drawCamera->DrawsLayer(layer.root->gameObject().layer());
+    const float rank = drawCamera ? drawCamera->depth() : std::numeric_limits<float>::infinity();
+    if (order == layer.sortingOrder && drawCamera == layer.drawCamera && culled == layer.culled &&
+        rank == layer.rank)
+        return false;
+    layer.sortingOrder = order;
+    layer.drawCamera = drawCamera;
+    layer.culled = culled;
+    layer.rank = rank;
+    return true;
+}
+
+bool UISystem::RefreshRoots() {
+    bool stale = m_rootsStale || m_orderVersion != Transform::orderVersion();
+    for (size_t i = 0; i < m_trees.size() && !stale; ++i)
+        stale = m_trees[i].canvas->isDestroying();
+    if (stale) {
+        // The trees keep their storage; each is walked afresh.
+        size_t n = 0;
+        for (Canvas* c : m_canvases) {
+            if (!c->isActiveAndEnabled() || c->isDestroying() || !c->isRootCanvas()) continue;
+            if (n == m_trees.size()) m_trees.emplace_back();
+            Tree& tree = m_trees[n++];
+            tree.canvas = c;
+            tree.sortingOrder = c->sortingOrder();
+            HierarchyPath(c->transform(), tree.path);
+            tree.built = false;
+        }
+        m_trees.resize(n);
+        m_rootsStale = false;
+        m_orderVersion = Transform::orderVersion();
+    }
+    bool reorder = stale;
+    for (Tree& tree : m_trees)
+        if (tree.sortingOrder != tree.canvas->sortingOrder()) {
+            tree.sortingOrder = tree.canvas->sortingOrder();
+            reorder = true;
+        }
+    if (reorder)
+        InsertionSort(m_trees.begin(), m_trees.end(), [](const Tree& a, const Tree& b) {
+            if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+            return a.path < b.path;
+        });
+    return reorder;
 }
 
 void UISystem::UpdateLayout() {
@@ -275,53 +384,131 @@ void UISystem::UpdateLayout() {
     const Vec2 screen(static_cast<float>(target.width), static_cast<float>(target.height));
     m_screen = screen;
 
-    m_roots.clear();
-    for (Canvas* c : m_canvases)
-        if (c->isActiveAndEnabled() && !c->isDestroying() && c->isRootCanvas())
-            m_roots.push_back(c);
-    if (m_roots.size() > 1) {
-        // The keys keep their storage from pass to pass.
-        if (m_rootKeys.size() < m_roots.size()) m_rootKeys.resize(m_roots.size());
-        for (size_t i = 0; i < m_roots.size(); ++i) {
-            m_rootKeys[i].canvas = m_roots[i];
-            HierarchyPath(m_roots[i]->transform(), m_rootKeys[i].path);
-        }
-        InsertionSort(m_rootKeys.begin(), m_rootKeys.begin() + m_roots.size(),
-                      [](const RootKey& a, const RootKey& b) {
-                          if (a.canvas->sortingOrder() != b.canvas->sortingOrder())
-                              return a.canvas->sortingOrder() < b.canvas->sortingOrder();
-                          return a.path < b.path;
-                      });
-        for (size_t i = 0; i < m_roots.size(); ++i) m_roots[i] = m_rootKeys[i].canvas;
-    }
-
-    m_layerCount = 0;
+    bool recompose = RefreshRoots();
     m_plainCount = 0;
-    for (Canvas* root : m_roots) {
+    constexpr uint8_t kContent = Transform::kContentChanged | Transform::kContentBelow;
+    constexpr uint8_t kPlacement = Transform::kPlacementChanged | Transform::kPlacementBelow;
+    for (Tree& tree : m_trees) {
+        Canvas& root = *tree.canvas;
         Rect rootRect;
-        if (!PrepareCanvas(*root, screen, rootRect)) continue;
-        RectTransform* rt = root->gameObject().GetComponent<RectTransform>();
-        rt->LayoutAsRoot(rootRect, root);
-        Context ctx;
-        ctx.root = root;
-        ctx.layer = NewLayer(root, root);
-        Parent none;
-        none.rect = rootRect;
-        none.toCanvas = &rt->localToCanvas();
-        Visit(root->gameObject(), none, ctx);
+        RectTransform* rt = PrepareCanvas(root, screen, rootRect);
+        if (!rt) {
+            // Not drawn and not hit; walked afresh once it maps again.
+            if (tree.layerCount > 0) recompose = true;
+            tree.layerCount = 0;
+            tree.built = false;
+            continue;
+        }
+        rt->LayoutAsRoot(rootRect, &root);
+        const uint8_t marks = root.transform().changeMarks();
+        const bool moved =
+            rt->rectVersion() != tree.rootRectVersion || rt->m_matrixVersion != tree.rootMatrixVersion;
+        if (!tree.built || tree.walkAlways || (marks & kContent)) {
+            Build(tree, *rt, rootRect);
+            recompose = true;
+        } else if (moved || (marks & kPlacement)) {
+            Parent none;
+            Relayout(root.gameObject(), none, moved, &root);
+        }
+        tree.rootRectVersion = rt->rectVersion();
+        tree.rootMatrixVersion = rt->m_matrixVersion;
     }
-    RecycleLayers(m_layerCount);
-    m_layersStale = false;
+    // The draw order also follows cameras and sorting orders, which no mark covers.
+    for (size_t i = 0; i < m_layers.size() && !recompose; ++i) recompose = RefreshLayer(m_layers[i]);
+    if (recompose) Compose();
+}
+
+void UISystem::Build(Tree& tree, RectTransform& rt, const Rect& rootRect) {
+    Canvas* root = tree.canvas;
+    m_building = &tree;
+    m_walkAlways = false;
+    tree.layerCount = 0;
+    Context ctx;
+    ctx.root = root;
+    ctx.layer = NewLayer(root, root);
+    Parent none;
+    none.rect = rootRect;
+    none.toCanvas = &rt.localToCanvas();
+    Visit(root->gameObject(), none, ctx);
+    tree.built = true;
+    tree.walkAlways = m_walkAlways;
+    m_building = nullptr;
+}
+
+void UISystem::Compose() {
+    size_t n = 0;
+    for (const Tree& tree : m_trees)
+        for (size_t i = 0; i < tree.layerCount; ++i) {
+            if (n == m_layers.size()) {
+                if (m_spareLayers.empty()) {
+                    m_layers.emplace_back();
+                } else {
+                    m_layers.push_back(std::move(m_spareLayers.back()));
+                    m_spareLayers.pop_back();
+                }
+            }
+            UILayer& layer = m_layers[n++];
+            const UILayer& from = tree.layers[i];
+            layer.canvas = from.canvas;
+            layer.root = from.root;
+            layer.items.assign(from.items.begin(), from.items.end());
+            RefreshLayer(layer);
+        }
+    RecycleLayers(n);
     // The order they appear in: canvases of each camera with that camera (lower depths
     // first), the overlays over all of them; sorting order within each.
-    auto rank = [](const UILayer& l) {
-        return l.drawCamera ? l.drawCamera->depth() : std::numeric_limits<float>::infinity();
-    };
-    InsertionSort(m_layers.begin(), m_layers.begin() + m_layerCount,
-                  [&](const UILayer& a, const UILayer& b) {
-                      if (rank(a) != rank(b)) return rank(a) < rank(b);
-                      return a.sortingOrder < b.sortingOrder;
-                  });
+    InsertionSort(m_layers.begin(), m_layers.end(), [](const UILayer& a, const UILayer& b) {
+        if (a.rank != b.rank) return a.rank < b.rank;
+        return a.sortingOrder < b.sortingOrder;
+    });
+}
+
+UISystem::Parent UISystem::PlainParent(const Transform& t, const Parent& parent) {
+    // A deque: pointers to earlier entries stay valid as it grows.
+    if (m_plainCount == m_plainMatrices.size()) m_plainMatrices.emplace_back();
+    Mat4& matrix = m_plainMatrices[m_plainCount++];
+    matrix = *parent.toCanvas * glm::translate(Mat4(1.0f), t.localPosition()) *
+             glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
+    // Without a cache of its own, everything below it is laid out again whenever it is.
+    Parent mine;
+    mine.rect = parent.rect;
+    mine.rect.x -= t.localPosition().x;
+    mine.rect.y -= t.localPosition().y;
+    mine.rectVersion = NextVersion();
+    mine.toCanvas = &matrix;
+    mine.matrixVersion = NextVersion();
+    return mine;
+}
+
+void UISystem::Relayout(GameObject& object, const Parent& parent, bool moved, Canvas* root) {
+    Transform& t = object.transform();
+    Parent mine;
+    bool childrenMoved = moved;
+    if (auto* rt = static_cast<RectTransform*>(FindKind(object, Kind::Rect))) {
+        if (&object != &root->gameObject() && (moved || (t.changeMarks() & Transform::kPlacementChanged))) {
+            const uint64_t rectVersion = rt->rectVersion(), matrixVersion = rt->m_matrixVersion;
+            rt->Layout(parent.rect, parent.rectVersion, *parent.toCanvas, parent.matrixVersion,
+                       root);
+            childrenMoved =
+                rt->rectVersion() != rectVersion || rt->m_matrixVersion != matrixVersion;
+        }
+        mine.rect = rt->rect();
+        mine.rectVersion = rt->rectVersion();
+        mine.toCanvas = &rt->localToCanvas();
+        mine.matrixVersion = rt->m_matrixVersion;
+    } else {
+        mine = PlainParent(t, parent);
+        childrenMoved = true;
+    }
+    constexpr uint8_t kPlacement = Transform::kPlacementChanged | Transform::kPlacementBelow;
+    for (int i = 0; i < t.childCount(); ++i) {
+        GameObject& child = t.GetChild(i)->gameObject();
+        if (!child.activeSelf() || child.isDestroying())
+            child.transform().ClearChangeMarksInSubtree();
+        else if (childrenMoved || (child.transform().changeMarks() & kPlacement))
+            Relayout(child, mine, childrenMoved, root);
+    }
+    t.ClearChangeMarks(kPlacement);
 }
 
 void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
@@ -359,12 +546,14 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
             case Kind::Fitter:
                 if (b->isActiveAndEnabled()) fitter = static_cast<ContentSizeFitter*>(b);
                 break;
+            case Kind::Scaler:
             case Kind::Other:
                 break;
         }
     }
     if (canvas && canvas != ctx.root && canvas->overrideSorting())
         ctx.layer = NewLayer(canvas, ctx.root);
+    if (group || fitter || mask) m_walkAlways = true;
 
     Parent mine;
     if (rt) {
@@ -382,19 +571,8 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
         mine.matrixVersion = rt->m_matrixVersion;
     } else {
         // A plain object inside a canvas passes its parent's rect on, moved into its own
-        // space. Without a cache of its own, everything below it is recomputed each pass.
-        const Transform& t = object.transform();
-        // A deque: pointers to earlier entries stay valid as it grows.
-        if (m_plainCount == m_plainMatrices.size()) m_plainMatrices.emplace_back();
-        Mat4& matrix = m_plainMatrices[m_plainCount++];
-        matrix = *parent.toCanvas * glm::translate(Mat4(1.0f), t.localPosition()) *
-                 glm::mat4_cast(t.localRotation()) * glm::scale(Mat4(1.0f), t.localScale());
-        mine.rect = parent.rect;
-        mine.rect.x -= t.localPosition().x;
-        mine.rect.y -= t.localPosition().y;
-        mine.rectVersion = NextVersion();
-        mine.toCanvas = &matrix;
-        mine.matrixVersion = NextVersion();
+        // space.
+        mine = PlainParent(object.transform(), parent);
     }
 
     if (rt) {
@@ -406,7 +584,7 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
             item.clipped = ctx.clipped;
             item.clip = ctx.clip;
             item.raycastable = ctx.blocksRaycasts && g->raycastTarget();
-            m_layers[ctx.layer].items.push_back(item);
+            m_building->layers[ctx.layer].items.push_back(item);
         }
         if (mask) {
             std::array<Vec2, 4> corners;
@@ -423,16 +601,21 @@ void UISystem::Visit(GameObject& object, const Parent& parent, Context ctx) {
         }
     }
 
+    // Children before their parent: a mark set below while they are walked keeps its path.
     Transform& t = object.transform();
     for (int i = 0; i < t.childCount(); ++i) {
         GameObject& child = t.GetChild(i)->gameObject();
-        if (child.activeSelf() && !child.isDestroying()) Visit(child, mine, ctx);
+        if (child.activeSelf() && !child.isDestroying())
+            Visit(child, mine, ctx);
+        else
+            child.transform().ClearChangeMarksInSubtree();
     }
+    t.ClearChangeMarks();
 }
 
 GameObject* UISystem::FindShown(std::string_view name) {
     UpdateLayout();
-    for (auto it = m_roots.rbegin(); it != m_roots.rend(); ++it) {
+    for (auto it = m_trees.rbegin(); it != m_trees.rend(); ++it) {
         GameObject* found = nullptr;
         // The last match in walk order draws in front of earlier ones.
         auto walk = [&](auto&& self, GameObject& o) -> void {
@@ -441,14 +624,15 @@ GameObject* UISystem::FindShown(std::string_view name) {
             Transform& t = o.transform();
             for (int i = 0; i < t.childCount(); ++i) self(self, t.GetChild(i)->gameObject());
         };
-        if ((*it)->mapped()) walk(walk, (*it)->gameObject());
+        if (it->canvas->mapped()) walk(walk, it->canvas->gameObject());
         if (found) return found;
     }
     return nullptr;
 }
 
 void UISystem::BuildBatches() {
-    if (m_layersStale) UpdateLayout();
+    // Destruction at the end of a frame, or code between passes, may have changed the trees.
+    UpdateLayout();
     BuildUIBatches(m_layers, m_screen, m_batches);
 }
 

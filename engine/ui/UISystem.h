@@ -2,17 +2,27 @@
 // UISystem: the registry of canvases, the layout pass and the draw order of UI graphics.
 //
 // Each frame, after LateUpdate (so that what cameras and behaviours moved is in place), it lays
-// out every enabled root canvas and rebuilds the layers that raycasts and drawing read. The event
-// system runs the same pass before every raycast, so taps see the positions of this moment. A
-// pass recomputes only elements whose data, Transform or ancestors changed; walking an unchanged
-// tree only compares values.
+// out the root canvases and keeps the layers that raycasts and drawing read. The event system
+// runs the same pass before every raycast, so taps see the positions of this moment.
+//
+// A pass does only what the change marks of the Transforms (engine/core/Transform.h) ask for.
+// Every root canvas is mapped to the screen in every pass; below it, per root:
+//   content marked (activity, components, children, their order, groups' alpha and raycast
+//     blocking, graphics' raycast flags, nested canvases' sorting)  -> its tree is walked again
+//     and its draw lists rebuilt;
+//   only placement marked (poses, rect data), or the root's rect moved -> only the marked
+//     branches are laid out again, and below an element whose rect or matrix changed, all of
+//     it; the draw lists stay;
+//   nothing marked -> nothing.
+// A tree that holds a layout group, a content size fitter or a mask is walked in every pass:
+// groups and fitters read fields that code writes directly, and clips follow the screen.
 //
 // Drawing: in the renderer's overlay pass (after the 3-D scene, only while a GL context renders
 // frames) the layers are batched and drawn by UIRendererGL. Headless runs lay out, raycast and
 // dispatch events the same way and draw nothing.
 //
 // The layers hold plain pointers that stay valid until the next pass or the end of the frame,
-// whichever comes first.
+// whichever comes first: every destruction marks the tree it leaves, so the next pass walks it.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -32,8 +42,10 @@ namespace engine {
 
 class Behaviour;
 class Canvas;
+class CanvasScaler;
 class Graphic;
 class RectTransform;
+class Selectable;
 class Transform;
 class GameObject;
 class UIRendererGL;
@@ -57,6 +69,8 @@ struct UILayer {
     const Camera* drawCamera = nullptr;
     /// The draw camera's culling mask leaves out the root canvas's layer: not drawn.
     bool culled = false;
+    /// The draw camera's depth, +infinity for overlays: layers sort by it first.
+    float rank = 0.0f;
     std::vector<UIDrawItem> items;
 };
 
@@ -68,16 +82,15 @@ public:
     /// After other subsystems' AfterLateUpdate (camera blends), so canvases follow cameras.
     int order() const override { return 1000; }
     void AfterLateUpdate(const TimeState& time) override;
-    void EndOfFrame() override;
     void OnSceneUnloaded() override;
 
-    /// Lays out every canvas and rebuilds the layers. Cheap when nothing changed.
+    /// Maps every root canvas and lays out what changed since the last pass (see above).
     void UpdateLayout();
     /// Layers in draw order (back to front), as of the last UpdateLayout: the canvases of each
     /// camera in camera depth order, then the overlays; sortingOrder within each.
     const std::vector<UILayer>& layers() const { return m_layers; }
-    /// Builds the batches of the current layers into batches() (laying out first when objects
-    /// were destroyed since the last pass).
+    /// Lays out what changed since the last pass and builds the batches of the layers into
+    /// batches().
     void BuildBatches();
     const UIBatchList& batches() const { return m_batches; }
 
@@ -93,6 +106,9 @@ public:
     // --- Canvas registry (Canvas::OnEnable / OnDisable) ---
     void Register(Canvas& canvas);
     void Unregister(Canvas& canvas);
+    // --- Controls whose tint follows the canvas groups above them (Selectable) ---
+    void Register(Selectable& control);
+    void Unregister(Selectable& control);
 
 private:
     struct Parent {
@@ -111,30 +127,70 @@ private:
     };
 
     /// What the walk needs to know of a component, by its class.
-    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter };
+    enum class Kind : uint8_t { Other, Rect, Canvas, Group, Mask, Graphic, Layout, Fitter, Scaler };
     Kind KindOf(const Behaviour& b);
+    /// The object's first live component of kind `k` (GetComponent compares class names for
+    /// every component that is not the one asked for).
+    Behaviour* FindKind(const GameObject& object, Kind k);
     /// The kind by the class tree, remembered by type (past the table's capacity).
     Kind ClassifyKind(const Behaviour& b);
-    static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
-    bool PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
-    void Visit(GameObject& object, const Parent& parent, Context ctx);
-    size_t NewLayer(Canvas* canvas, Canvas* root);
-    /// Drops the layers from `keep` on into the spares.
-    void RecycleLayers(size_t keep);
 
-    /// A root canvas with its sibling indices from the scene root: the sort key of roots.
-    struct RootKey {
+    /// A root canvas and what the last walk of its tree derived.
+    struct Tree {
         Canvas* canvas = nullptr;
-        std::vector<int> path;
+        int sortingOrder = 0;
+        std::vector<int> path;  ///< sibling indices from the scene root: ties in sorting order
+        /// The tree's layers in walk order; the first layerCount are current, the rest keep
+        /// their storage for later walks.
+        std::vector<UILayer> layers;
+        size_t layerCount = 0;
+        bool built = false;       ///< layers hold the tree as it is, up to the marks
+        bool walkAlways = false;  ///< holds a layout group, a fitter or a mask
+        uint64_t rootRectVersion = 0;
+        uint64_t rootMatrixVersion = 0;
     };
 
+    static void SetCanvasToDraw(Canvas& canvas, const Mat4& canvasToDraw);
+    /// Maps the canvas to the screen unless nothing it is mapped from changed; its
+    /// RectTransform (added if missing), or nullptr when the canvas cannot be mapped.
+    RectTransform* PrepareCanvas(Canvas& canvas, Vec2 screen, Rect& rootRect);
+    /// The mapping itself; false when the canvas cannot be mapped.
+    static bool MapCanvas(Canvas& canvas, const RectTransform& rect, Camera* camera,
+                          const CanvasScaler* scaler, Vec2 screen, Rect& rootRect);
+    /// Finds the root canvases again when canvases came, went or moved in the hierarchy, and
+    /// sorts them. True when the list or its order changed.
+    bool RefreshRoots();
+    /// Walks the whole tree and rebuilds its layers.
+    void Build(Tree& tree, RectTransform& rootRect, const Rect& rect);
+    void Visit(GameObject& object, const Parent& parent, Context ctx);
+    /// Lays out again the branches whose placement is marked; with `moved` (the parent's rect or
+    /// matrix changed) the whole subtree. The draw lists are left as they are.
+    void Relayout(GameObject& object, const Parent& parent, bool moved, Canvas* root);
+    /// The parent data a plain object (no RectTransform) passes on: its parent's moved into its
+    /// own space, in a matrix that lives until the end of the pass.
+    Parent PlainParent(const Transform& t, const Parent& parent);
+    size_t NewLayer(Canvas* canvas, Canvas* root);
+    /// The sorting order, draw camera, culling and rank of a layer as they are now. True when
+    /// any of them changed.
+    static bool RefreshLayer(UILayer& layer);
+    /// The layers of every tree, in draw order, into m_layers.
+    void Compose();
+    /// Drops the layers from `keep` on into the spares.
+    void RecycleLayers(size_t keep);
+    /// Re-tints the controls when a canvas group's say or the hierarchy changed.
+    void RefreshTints();
+
     std::vector<Canvas*> m_canvases;
-    std::vector<Canvas*> m_roots;
-    std::vector<RootKey> m_rootKeys;  ///< kept between passes with their storage
+    std::vector<Selectable*> m_controls;
+    uint64_t m_tintedGroups = 0;  ///< CanvasGroup::interactionVersion() at the last re-tint
+    uint64_t m_tintedOrder = 0;   ///< Transform::orderVersion() at the last re-tint
+    std::vector<Tree> m_trees;  ///< the root canvases in sorting order
+    bool m_rootsStale = true;   ///< canvases came or went since the roots were found
+    uint64_t m_orderVersion = 0;  ///< Transform::orderVersion() when the roots were found
+    Tree* m_building = nullptr;   ///< the tree Visit walks
+    bool m_walkAlways = false;    ///< Visit met a layout group, a fitter or a mask
     std::vector<UILayer> m_layers;
     std::vector<UILayer> m_spareLayers;  ///< emptied layers whose item lists keep their storage
-    bool m_layersStale = true;           ///< objects may have been destroyed since the last pass
-    size_t m_layerCount = 0;
     std::deque<Mat4> m_plainMatrices;  ///< objects without a RectTransform; the first
     size_t m_plainCount = 0;           ///< m_plainCount are this pass's
     std::vector<Graphic*> m_graphicScratch;

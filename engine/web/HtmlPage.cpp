@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 #include <litehtml.h>
 #include <litehtml/el_anchor.h>
 #include <litehtml/el_base.h>
+#include <litehtml/el_before_after.h>
 #include <litehtml/el_body.h>
 #include <litehtml/el_break.h>
 #include <litehtml/el_div.h>
@@ -35,6 +37,7 @@
 #include "engine/web/HtmlReader.h"
 #include "engine/web/ImageScaling.h"
 #include "engine/web/PageDrawing.h"
+#include "engine/web/PageSlices.h"
 #include "engine/web/UserAgentStyle.h"
 #include "engine/web/WebText.h"
 
@@ -172,6 +175,12 @@ struct DrawTarget {
     float scale = 1.0f;
     std::vector<uint32_t> clips;  ///< litehtml's clip stack, indices into drawing->clips
     std::size_t glyphs = 0;
+    uint32_t atlasGeneration = 0;  ///< when the first word was packed
+    /// The drawing's words by their shaped layout, which is kept alive meanwhile (so that its
+    /// address is not reused), and the layout glyph each drawing glyph was made from.
+    std::unordered_map<const TextLayout*, uint32_t> wordIndex;
+    std::vector<std::shared_ptr<const TextLayout>> wordLayouts;
+    std::vector<uint32_t> glyphSources;
 };
 
 Rect PagePixels(const DrawTarget& t, float x, float y, float w, float h) {
@@ -265,6 +274,103 @@ bool IsBlockish(litehtml::style_display d) {
            d == litehtml::display_table_caption;
 }
 
+// Link areas and anchors of a laid-out document, for taps and jumps without the layout; `dy` CSS
+// pixels down the page. Only what starts in the rows [top, bottom) of the page is taken: a piece
+// of a page also lays out what the pieces beside it draw.
+void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl, int dy, int top,
+                  int bottom, PageDrawing& drawing) {
+    struct Open {
+        litehtml::element::ptr el;
+        const std::string* link;  ///< the enclosing link's address; null outside links
+    };
+    std::vector<Open> stack{{root, nullptr}};
+    std::vector<std::unique_ptr<std::string>> owned;
+    while (!stack.empty()) {
+        Open open = std::move(stack.back());
+        stack.pop_back();
+        const litehtml::element::ptr& el = open.el;
+        if (!el) continue;
+        litehtml::position box = el->get_placement();
+        box.y += dy;
+        const bool here = box.y >= top && box.y < bottom;
+        if (const char* id = el->get_attr("id"); here && id && *id)
+            drawing.anchors.emplace(id, box.y);
+        const char* tag = el->get_tagName();
+        const bool anchor = tag && std::string_view(tag) == "a";
+        if (anchor) {
+            if (const char* name = el->get_attr("name"); here && name && *name)
+                drawing.anchors.emplace(name, box.y);
+            if (const char* href = el->get_attr("href"); href && *href) {
+                owned.push_back(std::make_unique<std::string>(Resolve(baseUrl, href)));
+                open.link = owned.back().get();
+            }
+        }
+        if (here && open.link && box.width > 0 && box.height > 0)
+            drawing.links.push_back({Rect{float(box.x), float(box.y), float(box.width),
+                                          float(box.height)},
+                                     *open.link});
+        for (std::size_t i = el->get_children_count(); i-- > 0;)
+            stack.push_back({el->get_child(static_cast<int>(i)), open.link});
+    }
+}
+
+// Element children as the markup has them: no text, no ::before or ::after.
+std::vector<litehtml::element::ptr> ElementChildren(const litehtml::element::ptr& el) {
+    std::vector<litehtml::element::ptr> out;
+    for (std::size_t i = 0; i < el->get_children_count(); ++i) {
+        litehtml::element::ptr child = el->get_child(static_cast<int>(i));
+        if (std::dynamic_pointer_cast<litehtml::html_tag>(child) &&
+            !std::dynamic_pointer_cast<litehtml::el_before_after_base>(child))
+            out.push_back(std::move(child));
+    }
+    return out;
+}
+
+// The element reached from `from` through the element children at `path` (negative: from the
+// end, -1 being the last).
+litehtml::element::ptr Descend(litehtml::element::ptr from, const std::vector<int>& path) {
+    for (const int at : path) {
+        if (!from) break;
+        const std::vector<litehtml::element::ptr> children = ElementChildren(from);
+        const auto n = static_cast<int>(children.size());
+        const int i = at < 0 ? n + at : at;
+        from = i >= 0 && i < n ? children[std::size_t(i)] : nullptr;
+    }
+    return from;
+}
+
+bool IsBlockBox(const litehtml::element::ptr& el) {
+    const litehtml::style_display d = el->get_display();
+    return (d == litehtml::display_block || d == litehtml::display_list_item ||
+            d == litehtml::display_table) &&
+           el->get_float() == litehtml::float_none &&
+           el->get_element_position() != litehtml::element_position_absolute &&
+           el->get_element_position() != litehtml::element_position_fixed;
+}
+
+// Whether nothing of a piece laid out `dy` CSS pixels down the page reaches across its cut at
+// row `bottom`, which runs along the top of its last block `last` (the next piece lays that block
+// out again). Floats move the lines beside them, so each must end above the cut unless it is in
+// `last`; boxes placed out of the flow are placed by what a piece may not hold.
+bool NothingReachesAcross(const litehtml::element::ptr& root, const litehtml::element* last, int dy,
+                          int bottom) {
+    std::vector<std::pair<litehtml::element::ptr, bool>> stack{{root, false}};  // inside `last`
+    while (!stack.empty()) {
+        const auto [el, inLast] = std::move(stack.back());
+        stack.pop_back();
+        if (!el) continue;
+        const litehtml::element_position p = el->get_element_position();
+        if (p == litehtml::element_position_absolute || p == litehtml::element_position_fixed)
+            return false;
+        if (el->get_float() != litehtml::float_none && !inLast &&
+            el->get_placement().bottom() + el->content_margins_bottom() + dy > bottom)
+            return false;
+        for (std::size_t i = 0; i < el->get_children_count(); ++i)
+            stack.emplace_back(el->get_child(static_cast<int>(i)), inLast || el.get() == last);
+    }
+    return true;
+}
+
 }  // namespace
 
 struct HtmlPage::State : public litehtml::document_container {
@@ -290,10 +396,16 @@ struct HtmlPage::State : public litehtml::document_container {
     float scale = 1.0f;
     Budget budget;
     GlyphAtlas atlas{PageText().fonts};
-    std::shared_ptr<PageTexture> glyphTexture;  ///< the atlas as the last drawing saw it
     std::shared_ptr<const PageDrawing> drawing;  ///< of the last layout; null: not drawn yet
     DrawTarget* target = nullptr;  ///< set while drawing
     std::size_t lastGlyphs = 0;
+    /// A big page is laid out in pieces (PageSlices); it then keeps no document, and a layout
+    /// builds, lays out and draws one piece after another.
+    PageSlices slices;
+    std::size_t sliceBytes = kSliceBytes;
+    bool sliced = false;
+    bool unread = false;  ///< cut, and no piece built yet
+    int pageWidth = 0, pageHeight = 0;  ///< of a page laid out in pieces
 
     std::chrono::nanoseconds BudgetFor(int baseMs) const {
         const std::size_t bytes = html.size() + stylesheetBytes;
@@ -306,6 +418,40 @@ struct HtmlPage::State : public litehtml::document_container {
         doc.reset();
         fonts.clear();
         drawing.reset();
+        sliced = false;
+        unread = false;
+        slices = {};
+    }
+
+    bool Empty() const { return !doc && !sliced; }
+
+    // Whether the page's stylesheets let it be cut, and how many siblings' stand-ins its pieces
+    // keep (PageSlices).
+    bool StylesAllowPieces() {
+        std::vector<std::string_view> sheets;
+        for (const auto& [address, css] : stylesheets) sheets.push_back(css);
+        const std::string_view head(html.data(), slices.bodyBegin);
+        for (std::size_t at = head.find("<style"); at != std::string_view::npos;
+             at = head.find("<style", at + 1)) {
+            const std::size_t open = head.find('>', at), close = head.find("</style>", at);
+            if (open == std::string_view::npos || close == std::string_view::npos) return false;
+            if (open < close) sheets.push_back(head.substr(open + 1, close - open - 1));
+        }
+        SiblingReach reach;
+        for (const std::string_view css : sheets) reach.Add(ReachOfSelectors(css));
+        slices.siblingsBefore = reach.before;
+        slices.siblingsAfter = reach.after;
+        return !reach.unbounded;
+    }
+
+    // The page's language (<html lang>) picks faces for text without a telling script.
+    void PickLanguage(litehtml::document& document) {
+        language = "en";
+        if (!document.root()) return;
+        if (const auto htmlEl = document.root()->select_one("html")) {
+            if (const char* lang = htmlEl->get_attr("lang"); lang && *lang)
+                language = FontLibrary::NormalizeLanguage(lang);
+        }
     }
 
     // The markup is HtmlReader's clean copy, so the parse below is cheap and no deeper than the
@@ -315,7 +461,20 @@ struct HtmlPage::State : public litehtml::document_container {
         rebuild = false;
         relayout = true;
         drawing.reset();
+        doc.reset();
         if (!refusal.empty()) return;
+        if (sliced && StylesAllowPieces()) {
+            unread = true;  // read by the first layout, or when something asks first
+            return;
+        }
+        sliced = false;
+        unread = false;
+        slices = {};
+        if (html.size() > kMaxWholeBytes) {
+            Refuse("larger than " + std::to_string(kMaxWholeBytes >> 20) +
+                   " MB to lay out in one piece");
+            return;
+        }
         budget.Start(BudgetFor(kReadBudgetMs));
         doc = litehtml::document::createFromUTF8(html.c_str(), this, &SharedContext());
         if (budget.Passed()) {
@@ -324,6 +483,216 @@ struct HtmlPage::State : public litehtml::document_container {
         }
         if (doc && TableNesting(doc->root()) > kMaxTableNesting)
             Refuse("tables nested deeper than " + std::to_string(kMaxTableNesting));
+        if (doc) PickLanguage(*doc);
+    }
+
+    // What building the whole page tells, asked before the first layout: builds every piece
+    // once, and drops it.
+    void ReadPieces() {
+        if (!sliced || !unread) return;
+        std::chrono::nanoseconds left = BudgetFor(kReadBudgetMs);
+        for (std::size_t k = 0; k < slices.slices.size() && sliced; ++k)
+            Accept(BuildPiece(k, left), k, left);
+        unread = false;
+    }
+
+    // What reading piece `k` tells (whether the page reads within its budget, how deep its tables
+    // go, its language; building asks for its subresources): false when the page is refused.
+    bool Accept(const std::shared_ptr<litehtml::document>& piece, std::size_t k,
+                std::chrono::nanoseconds left) {
+        if (left.count() < 0) {
+            Refuse("took longer than its budget to read");
+            return false;
+        }
+        if (!piece || !piece->root()) return true;
+        if (TableNesting(piece->root()) > kMaxTableNesting) {
+            Refuse("tables nested deeper than " + std::to_string(kMaxTableNesting));
+            return false;
+        }
+        if (k == 0) PickLanguage(*piece);
+        return true;
+    }
+
+    // Piece `k` as litehtml builds it, under `left` of the reading budget (and what it leaves).
+    std::shared_ptr<litehtml::document> BuildPiece(std::size_t k, std::chrono::nanoseconds& left) {
+        const std::string markup = slices.Markup(html, k);
+        budget.Start(left);
+        auto piece = litehtml::document::createFromUTF8(markup.c_str(), this, &SharedContext());
+        left = budget.deadline - ThreadCpuTime();
+        return piece;
+    }
+
+    // Lays `document` out under what is left of the layout budget; false when it ran out.
+    bool LayOutDocument(litehtml::document& document, std::chrono::nanoseconds allowed) {
+        budget.Start(allowed);
+        budget.armed = true;
+        try {
+            document.media_changed();
+            document.render(cssWidth);
+        } catch (const OverBudget&) {
+            budget.armed = false;
+            return false;
+        }
+        budget.armed = false;
+        MirrorRightToLeft(document.root(), false);
+        return true;
+    }
+
+    // A drawing of the page, filled by DrawDocument and completed by FinishDrawing.
+    std::shared_ptr<PageDrawing> StartDrawing(DrawTarget& t) {
+        auto d = std::make_shared<PageDrawing>();
+        d->clips.push_back({});
+        d->textures.push_back(nullptr);  // the glyphs', filled in by FinishDrawing
+        for (auto& [address, image] : images) image.texture = -1;
+        t.drawing = d.get();
+        t.scale = scale;
+        t.clips.assign(1, 0);
+        return d;
+    }
+
+    // Draws `document` `dy` CSS pixels down the page, cut to the rows [top, bottom) of the page
+    // (INT_MIN, INT_MAX: unbounded).
+    void DrawDocument(DrawTarget& t, litehtml::document& document, int dy, int top, int bottom) {
+        // Whole screen pixels, so that neighbouring pieces meet without a gap or an overlap; and
+        // no edge so far out that float arithmetic would move the other one (nothing beyond the
+        // document shows anyway).
+        constexpr float kBeyond = float(1 << 16);
+        const bool cut = top != INT_MIN || bottom != INT_MAX;
+        const float y0 = top != INT_MIN ? std::round(float(top) * t.scale) : -kBeyond;
+        const float y1 =
+            bottom != INT_MAX
+                ? std::round(float(bottom) * t.scale)
+                : std::round(float(std::max(dy + document.height(), cssHeight)) * t.scale) + kBeyond;
+        if (cut) PushClip(t, {0.0f, y0, 0.0f, y1 - y0}, false, true);
+        target = &t;
+        const litehtml::position clip(0, dy, std::max(cssWidth, document.width()),
+                                      std::max(cssHeight, document.height()));
+        document.draw(0, 0, dy, &clip);
+        target = nullptr;
+        if (cut) t.clips.pop_back();
+    }
+
+    void FinishDrawing(DrawTarget& t, PageDrawing& d, int width, int height) {
+        // Atlas rectangles hold while it grows; if it was cleared meanwhile, pack every word's
+        // glyphs again.
+        if (!t.wordLayouts.empty() && atlas.Generation() != t.atlasGeneration) {
+            for (std::size_t w = 0; w < d.words.size(); ++w) {
+                const TextLayout& layout = *t.wordLayouts[w];
+                for (uint32_t g = d.words[w].first; g < d.words[w].first + d.words[w].count; ++g) {
+                    const ShapedGlyph& source = layout.glyphs[t.glyphSources[g]];
+                    const AtlasGlyph a = atlas.Get(source.face, source.glyph, layout.pixelSize);
+                    d.glyphs[g].atlasX = a.rect.x;
+                    d.glyphs[g].atlasY = a.rect.y;
+                }
+            }
+        }
+        lastGlyphs = t.glyphs;
+        auto glyphs = std::make_shared<PageTexture>();
+        glyphs->pixels = atlas.Pixels();
+        glyphs->texture.id = UITexture::NextId();
+        glyphs->texture.format = UITextureFormat::Alpha8;
+        glyphs->texture.width = atlas.Width();
+        glyphs->texture.height = atlas.Height();
+        glyphs->texture.pixels = glyphs->pixels.data();
+        d.textures[0] = std::move(glyphs);
+        FitImagesToDrawnSize();
+        d.url = url;
+        d.title = title;
+        d.scale = scale;
+        d.cssWidth = width;
+        d.cssHeight = height;
+        d.Index();
+    }
+
+    // Images were decoded at most at the view's size; once drawn, each keeps only the pixels its
+    // largest drawn box needs. The drawing just made still holds the larger ones; the next uses these.
+    void FitImagesToDrawnSize() {
+        for (auto& [address, image] : images) {
+            if (!image.pixels || image.drawnWidth <= 0.0f) continue;
+            const UITexture& t = image.pixels->texture;
+            const int w = std::max(1, static_cast<int>(std::ceil(image.drawnWidth)));
+            const int h = std::max(1, static_cast<int>(std::ceil(image.drawnHeight)));
+            if (w >= t.width || h >= t.height) continue;
+            auto smaller = std::make_shared<PageTexture>();
+            smaller->pixels = DownscaleRgba(t.pixels, t.width, t.height, w, h);
+            smaller->texture.id = UITexture::NextId();
+            smaller->texture.width = w;
+            smaller->texture.height = h;
+            smaller->texture.format = UITextureFormat::Rgba8;
+            smaller->texture.pixels = smaller->pixels.data();
+            imageBytes -= image.pixels->pixels.size();
+            imageBytes += smaller->pixels.size();
+            image.pixels = std::move(smaller);
+        }
+    }
+
+    // Lays the page out in pieces and draws them one under another (PageSlices). False when a
+    // piece did not lay out as it would in the whole page: the caller then lays it out whole.
+    bool LayOutPieces() {
+        // The budgets count the whole page: each piece gets what the ones before left. A page
+        // read already is not measured again.
+        const bool reading = unread;
+        std::chrono::nanoseconds readingLeft =
+            reading ? BudgetFor(kReadBudgetMs) : std::chrono::nanoseconds::max() / 2;
+        std::chrono::nanoseconds layoutLeft = BudgetFor(kBudgetMs);
+        DrawTarget t;
+        std::shared_ptr<PageDrawing> d = StartDrawing(t);
+        struct Placed {
+            int y = 0, height = 0;  ///< CSS pixels, y down the page
+        } previousLast;
+        int top = INT_MIN;  // the rows of the page this piece draws, CSS pixels
+        int width = 0, height = 0;
+        for (std::size_t k = 0; k < slices.slices.size(); ++k) {
+            const PageSlice& slice = slices.slices[k];
+            const std::shared_ptr<litehtml::document> piece = BuildPiece(k, readingLeft);
+            if (reading && !Accept(piece, k, readingLeft)) return true;
+            if (!piece || !piece->root()) return false;
+            if (!LayOutDocument(*piece, layoutLeft)) {
+                Refuse("took longer than its budget to lay out");
+                return true;
+            }
+            layoutLeft = budget.deadline - ThreadCpuTime();
+            const litehtml::element::ptr body = piece->root()->select_one("body");
+            if (!body) return false;
+            auto find = [&](int block, bool atEnd) -> litehtml::element::ptr {
+                const litehtml::element::ptr el =
+                    Descend(body, slices.Path(block, atEnd));
+                if (!el || slices.Tag(html, block) != el->get_tagName()) return nullptr;
+                for (litehtml::element::ptr up = el; up && up != body; up = up->parent())
+                    if (!IsBlockBox(up)) return nullptr;
+                return el;
+            };
+            int dy = 0;
+            litehtml::element::ptr overlap;
+            if (slice.overlap >= 0) {
+                overlap = find(slice.overlap, false);
+                if (!overlap) return false;
+                const litehtml::position at = overlap->get_placement();
+                if (at.height != previousLast.height) return false;
+                dy = previousLast.y - at.y;
+            }
+            int bottom = INT_MAX;
+            litehtml::element::ptr last;
+            if (slice.last >= 0) {
+                last = find(slice.last, true);
+                if (!last) return false;
+                const litehtml::position at = last->get_placement();
+                previousLast = {at.y + dy, at.height};
+                bottom = previousLast.y;
+            }
+            if (!NothingReachesAcross(piece->root(), last.get(), dy, bottom)) return false;
+            DrawDocument(t, *piece, dy, top, bottom);
+            CollectLinks(piece->root(), baseUrl, dy, top, bottom, *d);
+            width = std::max(width, piece->width());
+            height = dy + piece->height();
+            top = bottom;
+        }
+        unread = false;
+        pageWidth = width;
+        pageHeight = height;
+        FinishDrawing(t, *d, width, height);
+        drawing = std::move(d);
+        return true;
     }
 
     void Ask(const std::string& address, bool stylesheet) {
@@ -333,14 +702,14 @@ struct HtmlPage::State : public litehtml::document_container {
         newRequests.push_back(address);
     }
 
-    const TextLayout& Shaped(WebFont& font, const std::string& word) {
+    std::shared_ptr<const TextLayout> Shaped(WebFont& font, const std::string& word) {
         WordCache& cache = *font.words;
         if (cache.scale != scale || cache.words.size() >= WordCache::kMaxWords) {
             cache.words.clear();
             cache.scale = scale;
         }
         auto it = cache.words.find(word);
-        if (it != cache.words.end()) return *it->second;
+        if (it != cache.words.end()) return it->second;
         TextStyle style;
         style.pixelSize = static_cast<float>(font.cssSize) * scale;
         style.language = ShapingLanguage(word, language);
@@ -351,7 +720,7 @@ struct HtmlPage::State : public litehtml::document_container {
         const std::chrono::nanoseconds start = ThreadCpuTime();
         auto layout = PageText().shaper.Shape(word, style);
         budget.Extend(ThreadCpuTime() - start);
-        return *cache.words.emplace(word, std::move(layout)).first->second;
+        return cache.words.emplace(word, std::move(layout)).first->second;
     }
 
     // litehtml lays every line out left to right. For right-to-left blocks the inline pieces of
@@ -429,7 +798,8 @@ struct HtmlPage::State : public litehtml::document_container {
         font->bold = weight >= 600;
         font->decoration = decoration;
         font->words = &wordCaches[{font->cssSize, font->bold}];
-        const TextLayout& probe = Shaped(*font, "x");
+        const std::shared_ptr<const TextLayout> shaped = Shaped(*font, "x");
+        const TextLayout& probe = *shaped;
         const float s = scale > 0.0f ? scale : 1.0f;
         font->metrics.ascent = static_cast<int>(std::lround(probe.ascender / s));
         font->metrics.descent = static_cast<int>(std::lround(std::abs(probe.descender) / s));
@@ -450,8 +820,44 @@ struct HtmlPage::State : public litehtml::document_container {
     int text_width(const litehtml::tchar_t* text, litehtml::uint_ptr handle) override {
         auto* font = reinterpret_cast<WebFont*>(handle);
         if (!font || !text || !*text) return 0;
-        const TextLayout& layout = Shaped(*font, text);
-        return static_cast<int>(std::ceil(layout.width / scale - 0.01f));
+        return static_cast<int>(std::ceil(Shaped(*font, text)->width / scale - 0.01f));
+    }
+
+    // The drawing's word for a shaped layout, its glyphs packed on first use. A glyph quad sits
+    // at the pen position (the word's left end on its baseline) plus its offset.
+    uint32_t WordFor(DrawTarget& t, const std::shared_ptr<const TextLayout>& layout) {
+        PageDrawing& d = *t.drawing;
+        const auto [it, fresh] =
+            t.wordIndex.emplace(layout.get(), static_cast<uint32_t>(d.words.size()));
+        if (!fresh) return it->second;
+        if (t.wordLayouts.empty()) t.atlasGeneration = atlas.Generation();
+        PageDrawing::Word word;
+        word.first = static_cast<uint32_t>(d.glyphs.size());
+        const float firstBaseline = layout->lines.empty() ? 0.0f : layout->lines[0].baseline;
+        float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
+        for (std::size_t i = 0; i < layout->glyphs.size(); ++i) {
+            const ShapedGlyph& g = layout->glyphs[i];
+            const AtlasGlyph a = atlas.Get(g.face, g.glyph, layout->pixelSize);
+            if (a.rect.Empty()) continue;
+            PageDrawing::Glyph glyph;
+            glyph.box = {g.x + g.offsetX + a.bearingX,
+                         (g.y - firstBaseline) + g.offsetY - a.bearingY, float(a.rect.width),
+                         float(a.rect.height)};
+            glyph.atlasX = a.rect.x;
+            glyph.atlasY = a.rect.y;
+            if (word.count++ == 0) {
+                x0 = glyph.box.x, y0 = glyph.box.y;
+                x1 = glyph.box.xMax(), y1 = glyph.box.yMax();
+            }
+            x0 = std::min(x0, glyph.box.x), y0 = std::min(y0, glyph.box.y);
+            x1 = std::max(x1, glyph.box.xMax()), y1 = std::max(y1, glyph.box.yMax());
+            d.glyphs.push_back(glyph);
+            t.glyphSources.push_back(static_cast<uint32_t>(i));
+        }
+        word.bounds = {x0, y0, x1 - x0, y1 - y0};
+        d.words.push_back(word);
+        t.wordLayouts.push_back(layout);
+        return it->second;
     }
 
     void draw_text(litehtml::uint_ptr, const litehtml::tchar_t* text, litehtml::uint_ptr handle,
@@ -468,19 +874,24 @@ struct HtmlPage::State : public litehtml::document_container {
         if (t.clips.back() != 0 && !lineBox.Overlaps(t.drawing->clips[t.clips.back()]) &&
             pos.width > 0)
             return;
-        const TextLayout& layout = Shaped(*font, text);
-        if (!layout.glyphs.empty()) {
-            const float firstBaseline = layout.lines.empty() ? 0.0f : layout.lines[0].baseline;
-            for (const ShapedGlyph& g : layout.glyphs) {
-                const AtlasGlyph a = atlas.Get(g.face, g.glyph, layout.pixelSize);
-                if (a.rect.Empty()) continue;
-                const float x = left + g.x + g.offsetX + a.bearingX;
-                const float top = baseline + (g.y - firstBaseline) + g.offsetY - a.bearingY;
-                const Rect r{x, top, float(a.rect.width), float(a.rect.height)};
-                const float aw = float(atlas.Width()), ah = float(atlas.Height());
-                PushQuad(t, 0, r, {a.rect.x / aw, a.rect.y / ah},
-                         {(a.rect.x + a.rect.width) / aw, (a.rect.y + a.rect.height) / ah}, color);
-                ++t.glyphs;
+        const uint32_t wordIndex = WordFor(t, Shaped(*font, text));
+        const PageDrawing::Word& word = t.drawing->words[wordIndex];
+        if (word.count > 0 && color.alpha > 0) {
+            PageDrawing::Item item;
+            item.box = {left + word.bounds.x, baseline + word.bounds.y, word.bounds.width,
+                        word.bounds.height};
+            const uint32_t clip = t.clips.back();
+            if (clip == 0 || item.box.Overlaps(t.drawing->clips[clip])) {
+                item.pen = {left, baseline};
+                item.word = wordIndex;
+                item.texture = 0;
+                item.clip = clip;
+                item.color[0] = color.red;
+                item.color[1] = color.green;
+                item.color[2] = color.blue;
+                item.color[3] = color.alpha;
+                t.drawing->items.push_back(item);
+                t.glyphs += word.count;
             }
         }
         const float thickness = std::max(1.0f, std::round(font->cssSize * t.scale / 16.0f));
@@ -714,47 +1125,6 @@ struct HtmlPage::State : public litehtml::document_container {
     }
 };
 
-namespace {
-
-// Link areas and anchors of a laid-out document, for taps and jumps without the layout.
-void CollectLinks(const litehtml::element::ptr& root, const std::string& baseUrl,
-                  PageDrawing& drawing) {
-    struct Open {
-        litehtml::element::ptr el;
-        const std::string* link;  ///< the enclosing link's address; null outside links
-    };
-    std::vector<std::string> addresses;
-    addresses.reserve(256);
-    std::vector<Open> stack{{root, nullptr}};
-    std::vector<std::unique_ptr<std::string>> owned;
-    while (!stack.empty()) {
-        Open open = std::move(stack.back());
-        stack.pop_back();
-        const litehtml::element::ptr& el = open.el;
-        if (!el) continue;
-        const litehtml::position box = el->get_placement();
-        if (const char* id = el->get_attr("id"); id && *id) drawing.anchors.emplace(id, box.y);
-        const char* tag = el->get_tagName();
-        const bool anchor = tag && std::string_view(tag) == "a";
-        if (anchor) {
-            if (const char* name = el->get_attr("name"); name && *name)
-                drawing.anchors.emplace(name, box.y);
-            if (const char* href = el->get_attr("href"); href && *href) {
-                owned.push_back(std::make_unique<std::string>(Resolve(baseUrl, href)));
-                open.link = owned.back().get();
-            }
-        }
-        if (open.link && box.width > 0 && box.height > 0)
-            drawing.links.push_back({Rect{float(box.x), float(box.y), float(box.width),
-                                          float(box.height)},
-                                     *open.link});
-        for (std::size_t i = el->get_children_count(); i-- > 0;)
-            stack.push_back({el->get_child(static_cast<int>(i)), open.link});
-    }
-}
-
-}  // namespace
-
 HtmlPage::HtmlPage() {
     const PageLock lock(PageMutex());
     m = std::make_unique<State>();
@@ -768,6 +1138,7 @@ HtmlPage::~HtmlPage() {
 void HtmlPage::SetContent(std::string_view html, std::string url) {
     const PageLock lock(PageMutex());
     m->doc.reset();
+    m->drawing.reset();
     m->refusal.clear();
     m->url = std::move(url);
     m->baseUrl = m->url;
@@ -780,6 +1151,9 @@ void HtmlPage::SetContent(std::string_view html, std::string url) {
     m->stylesheetRequests.clear();
     m->newRequests.clear();
     m->atlas.Clear();
+    m->slices = {};
+    m->sliced = false;
+    m->unread = false;
     m->html.assign(html);
     HtmlLimits limits;
     limits.maxNesting = kMaxNesting;
@@ -790,54 +1164,67 @@ void HtmlPage::SetContent(std::string_view html, std::string url) {
         m->Refuse(std::move(reading.refusal));
         return;
     }
-    // The page's language (<html lang>) picks faces for text without a telling script.
-    m->language = "en";
+    m->slices.Take(reading);
+    m->sliced = m->html.size() > m->sliceBytes && m->slices.Plan(m->sliceBytes);
+    if (!m->sliced) m->slices = {};
     m->Build();
-    if (m->doc && m->doc->root()) {
-        if (const auto htmlEl = m->doc->root()->select_one("html")) {
-            if (const char* lang = htmlEl->get_attr("lang"); lang && *lang)
-                m->language = FontLibrary::NormalizeLanguage(lang);
-        }
-    }
 }
 
+void HtmlPage::SetSliceBytes(std::size_t bytes) {
+    m->sliceBytes = std::max<std::size_t>(bytes, 1);
+}
+
+// A page cut into pieces is read by its first layout; asked before, it is read now.
 bool HtmlPage::empty() const {
-    return !m->doc;
+    ReadIfAsked();
+    return m->Empty();
 }
 const std::string& HtmlPage::refusal() const {
+    ReadIfAsked();
     return m->refusal;
 }
 const std::string& HtmlPage::url() const {
     return m->url;
 }
 const std::string& HtmlPage::title() const {
+    ReadIfAsked();
     return m->title;
+}
+
+void HtmlPage::ReadIfAsked() const {
+    const PageLock lock(PageMutex());
+    m->ReadPieces();
 }
 
 void HtmlPage::Layout(int cssWidth, int cssHeight, float scale) {
     const PageLock lock(PageMutex());
-    if (!m->doc && !m->rebuild) return;
+    if (m->Empty() && !m->rebuild) return;
     scale = std::max(scale, 0.01f);
     if (m->rebuild) m->Build();
-    if (!m->doc) return;
+    if (m->Empty()) return;
     if (!m->relayout && cssWidth == m->cssWidth && cssHeight == m->cssHeight && scale == m->scale)
         return;
     m->cssWidth = std::max(1, cssWidth);
     m->cssHeight = std::max(1, cssHeight);
     m->scale = scale;
     m->drawing.reset();
-    m->budget.Start(m->BudgetFor(kBudgetMs));
-    m->budget.armed = true;
-    try {
-        m->doc->media_changed();
-        m->doc->render(m->cssWidth);
-    } catch (const OverBudget&) {
-        m->budget.armed = false;
+    if (m->sliced) {
+        if (m->LayOutPieces()) {
+            m->relayout = false;
+            return;
+        }
+        // A piece would not lay out as the whole page does (a float or a box out of the flow
+        // reaching across a cut): the page is laid out whole after all.
+        m->sliced = false;
+        m->slices = {};
+        m->drawing.reset();
+        m->Build();
+        if (!m->doc) return;
+    }
+    if (!m->LayOutDocument(*m->doc, m->BudgetFor(kBudgetMs))) {
         m->Refuse("took longer than its budget to lay out");
         return;
     }
-    m->budget.armed = false;
-    m->MirrorRightToLeft(m->doc->root(), false);
     m->relayout = false;
 }
 
@@ -846,81 +1233,28 @@ void HtmlPage::Invalidate() {
 }
 
 int HtmlPage::contentWidth() const {
+    if (m->sliced) return m->pageWidth;
     return m->doc ? m->doc->width() : 0;
 }
 int HtmlPage::contentHeight() const {
+    if (m->sliced) return m->pageHeight;
     return m->doc ? m->doc->height() : 0;
+}
+
+bool HtmlPage::laidOutInPieces() const {
+    return m->sliced;
 }
 
 std::shared_ptr<const PageDrawing> HtmlPage::Drawing() {
     const PageLock lock(PageMutex());
     if (m->drawing || !m->doc) return m->drawing;
-    // Glyphs are packed while drawing. If that grows or clears the atlas, the texture coordinates
-    // of the glyphs drawn before are stale: draw once more with every glyph already in place.
-    const GlyphAtlas& atlas = m->atlas;
-    std::shared_ptr<PageDrawing> drawing;
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const uint32_t generation = atlas.Generation();
-        const int atlasWidth = atlas.Width(), atlasHeight = atlas.Height();
-        drawing = std::make_shared<PageDrawing>();
-        drawing->clips.push_back({});
-        drawing->textures.push_back(nullptr);  // the glyphs', filled in below
-        for (auto& [address, image] : m->images) image.texture = -1;
-        DrawTarget t;
-        t.drawing = drawing.get();
-        t.scale = m->scale;
-        t.clips.push_back(0);
-        m->target = &t;
-        const litehtml::position clip(0, 0, std::max(m->cssWidth, m->doc->width()),
-                                      std::max(m->cssHeight, m->doc->height()));
-        m->doc->draw(0, 0, 0, &clip);
-        m->target = nullptr;
-        m->lastGlyphs = t.glyphs;
-        if (atlas.Generation() == generation && atlas.Width() == atlasWidth &&
-            atlas.Height() == atlasHeight)
-            break;
-    }
-    auto glyphs = std::make_shared<PageTexture>();
-    glyphs->pixels = atlas.Pixels();
-    glyphs->texture.id = UITexture::NextId();
-    glyphs->texture.format = UITextureFormat::Alpha8;
-    glyphs->texture.width = atlas.Width();
-    glyphs->texture.height = atlas.Height();
-    glyphs->texture.pixels = glyphs->pixels.data();
-    drawing->textures[0] = std::move(glyphs);
-    FitImagesToDrawnSize();
-
-    drawing->url = m->url;
-    drawing->title = m->title;
-    drawing->scale = m->scale;
-    drawing->cssWidth = m->doc->width();
-    drawing->cssHeight = m->doc->height();
-    CollectLinks(m->doc->root(), m->baseUrl, *drawing);
-    drawing->Index();
+    DrawTarget t;
+    std::shared_ptr<PageDrawing> drawing = m->StartDrawing(t);
+    m->DrawDocument(t, *m->doc, 0, INT_MIN, INT_MAX);
+    CollectLinks(m->doc->root(), m->baseUrl, 0, INT_MIN, INT_MAX, *drawing);
+    m->FinishDrawing(t, *drawing, m->doc->width(), m->doc->height());
     m->drawing = std::move(drawing);
     return m->drawing;
-}
-
-// Images were decoded at most at the view's size; once drawn, each keeps only the pixels its
-// largest drawn box needs. The drawing just made still holds the larger ones; the next uses these.
-void HtmlPage::FitImagesToDrawnSize() {
-    for (auto& [address, image] : m->images) {
-        if (!image.pixels || image.drawnWidth <= 0.0f) continue;
-        const UITexture& t = image.pixels->texture;
-        const int w = std::max(1, static_cast<int>(std::ceil(image.drawnWidth)));
-        const int h = std::max(1, static_cast<int>(std::ceil(image.drawnHeight)));
-        if (w >= t.width || h >= t.height) continue;
-        auto smaller = std::make_shared<PageTexture>();
-        smaller->pixels = DownscaleRgba(t.pixels, t.width, t.height, w, h);
-        smaller->texture.id = UITexture::NextId();
-        smaller->texture.width = w;
-        smaller->texture.height = h;
-        smaller->texture.format = UITextureFormat::Rgba8;
-        smaller->texture.pixels = smaller->pixels.data();
-        m->imageBytes -= image.pixels->pixels.size();
-        m->imageBytes += smaller->pixels.size();
-        image.pixels = std::move(smaller);
-    }
 }
 
 void HtmlPage::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool transparent,
@@ -943,6 +1277,7 @@ int HtmlPage::AnchorTop(std::string_view id) {
 }
 
 std::vector<std::string> HtmlPage::TakeRequests() {
+    ReadIfAsked();
     std::vector<std::string> out;
     out.swap(m->newRequests);
     return out;

@@ -23,6 +23,13 @@
 //
 // Drawing goes through a PageDrawing: a display list of the whole page, built once per layout.
 //
+// Memory: litehtml keeps an element for every word and space, about 90 bytes per byte of text.
+// A page of more than kSliceBytes of markup is laid out in pieces of about that size, one after
+// another (PageSlices), unless its selectors look at any number of siblings, or a float or a
+// box out of the flow would reach across a cut; it then holds one piece's elements at a time.
+// A page that must be laid out whole is refused past kMaxWholeBytes, so that no page, whatever
+// it holds, costs the game more than about a hundred megabytes.
+//
 // Any thread: pages shape and pack glyphs with faces of their own, apart from the game's (so a
 // worker lays pages out while the main thread shapes the game's labels); the calls of all pages
 // take turns on them.
@@ -60,6 +67,10 @@ public:
     static constexpr std::size_t kMaxStylesheetBytes = 1024u * 1024u;
     /// Decoded image pixels one page keeps; images past it lay out as empty boxes.
     static constexpr std::size_t kMaxImageBytes = 64u * 1024u * 1024u;
+    /// Markup of one piece of a page laid out in pieces.
+    static constexpr std::size_t kSliceBytes = 64u * 1024u;
+    /// Markup of a page laid out whole (one that cannot be cut into pieces).
+    static constexpr std::size_t kMaxWholeBytes = 1024u * 1024u;
 
     HtmlPage();
     ~HtmlPage();
@@ -69,6 +80,10 @@ public:
     /// Replaces the document (UTF-8). `url` is its address: links, images and stylesheets
     /// resolve against it (or against a <base href>).
     void SetContent(std::string_view html, std::string url);
+    /// The size of the pieces the next SetContent cuts a page into (tests).
+    void SetSliceBytes(std::size_t bytes);
+    /// Whether the content is laid out in pieces.
+    bool laidOutInPieces() const;
     /// True when nothing is shown: no content, or the content was refused.
     bool empty() const;
     /// Why the content was refused (by its structure, or because building or laying it out took
@@ -120,11 +135,11 @@ public:
     /// Decoded image bytes the page holds now.
     std::size_t imageBytes() const;
 
-    /// Glyph quads written by the last Draw (tests, benchmarks).
+    /// Glyphs the last display list draws (tests, benchmarks).
     std::size_t drawnGlyphs() const;
 
 private:
-    void FitImagesToDrawnSize();
+    void ReadIfAsked() const;
 
     struct State;
     std::unique_ptr<State> m;

@@ -3,6 +3,7 @@
 #include <gumbo.h>
 
 #include <csetjmp>
+#include <cstring>
 #include <ctime>
 #include <cstdlib>
 #include <vector>
@@ -89,6 +90,71 @@ bool HoldsRawText(GumboTag tag) {
            tag == GUMBO_TAG_NOEMBED || tag == GUMBO_TAG_NOFRAMES;
 }
 
+// Elements the default stylesheet lays out as blocks: a page may be cut between two of them.
+bool IsBlock(GumboTag tag) {
+    switch (tag) {
+        case GUMBO_TAG_ADDRESS: case GUMBO_TAG_ARTICLE: case GUMBO_TAG_ASIDE:
+        case GUMBO_TAG_BLOCKQUOTE: case GUMBO_TAG_CENTER: case GUMBO_TAG_DETAILS: case GUMBO_TAG_DD:
+        case GUMBO_TAG_DIV: case GUMBO_TAG_DL: case GUMBO_TAG_DT: case GUMBO_TAG_FIELDSET:
+        case GUMBO_TAG_FIGCAPTION: case GUMBO_TAG_FIGURE: case GUMBO_TAG_FOOTER: case GUMBO_TAG_FORM:
+        case GUMBO_TAG_HEADER: case GUMBO_TAG_HGROUP: case GUMBO_TAG_MAIN: case GUMBO_TAG_MENU:
+        case GUMBO_TAG_NAV: case GUMBO_TAG_OL: case GUMBO_TAG_P: case GUMBO_TAG_PRE:
+        case GUMBO_TAG_SECTION: case GUMBO_TAG_SUMMARY: case GUMBO_TAG_UL: case GUMBO_TAG_H1:
+        case GUMBO_TAG_H2: case GUMBO_TAG_H3: case GUMBO_TAG_H4: case GUMBO_TAG_H5: case GUMBO_TAG_H6:
+        case GUMBO_TAG_HR: case GUMBO_TAG_TABLE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Blocks that only group other blocks, so that a page may also be cut inside them.
+bool IsGrouping(GumboTag tag) {
+    switch (tag) {
+        case GUMBO_TAG_BODY: case GUMBO_TAG_DIV: case GUMBO_TAG_SECTION: case GUMBO_TAG_ARTICLE:
+        case GUMBO_TAG_MAIN: case GUMBO_TAG_HEADER: case GUMBO_TAG_FOOTER: case GUMBO_TAG_NAV:
+        case GUMBO_TAG_ASIDE: case GUMBO_TAG_CENTER: case GUMBO_TAG_BLOCKQUOTE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsWhitespace(const char* text) {
+    for (const char* c = text; *c; ++c)
+        if (*c != ' ' && *c != '\t' && *c != '\n' && *c != '\r' && *c != '\f') return false;
+    return true;
+}
+
+bool HasAutoDirection(const GumboElement& element) {
+    const GumboAttribute* dir = gumbo_get_attribute(&element.attributes, "dir");
+    return dir && std::strcmp(dir->value, "auto") == 0;
+}
+
+// Whether the element's children are blocks only (whitespace, comments and scripts aside); a
+// "dir=auto" reads the element's text, which a piece of the page would not all hold.
+bool HoldsOnlyBlocks(const GumboElement& element) {
+    if (!IsGrouping(element.tag) || HasAutoDirection(element)) return false;
+    for (unsigned i = 0; i < element.children.length; ++i) {
+        const auto* child = static_cast<const GumboNode*>(element.children.data[i]);
+        switch (child->type) {
+            case GUMBO_NODE_ELEMENT:
+                if (child->v.element.tag != GUMBO_TAG_SCRIPT && !IsBlock(child->v.element.tag))
+                    return false;
+                break;
+            case GUMBO_NODE_WHITESPACE:
+            case GUMBO_NODE_COMMENT:
+                break;
+            case GUMBO_NODE_TEXT:
+                if (!IsWhitespace(child->v.text.text)) return false;
+                break;
+            default:
+                return false;
+        }
+    }
+    return true;
+}
+
 void AppendEscaped(std::string& out, const char* text, bool attribute) {
     for (const char* c = text; *c; ++c) {
         switch (*c) {
@@ -153,11 +219,19 @@ struct Walk {
         unsigned next = 0;      ///< the child to visit next
         std::string name;       ///< written end tag; empty: none
         bool table = false;
+        int block = -1;         ///< its entry in reading.blocks
+        bool cuttable = false;  ///< its children are blocks, each recorded
     };
+    bool inBody = false, bodySeen = false;
+    bool cuttable = true;  ///< false once something rules cutting the page out
 
     bool Enter(std::vector<Open>& stack, const GumboNode* node, int& tables) {
         const GumboElement& element = node->v.element;
         if (element.tag == GUMBO_TAG_SCRIPT) return true;  // scripts never run
+        if (element.tag == GUMBO_TAG_HTML && HasAutoDirection(element)) cuttable = false;
+        // A stylesheet in the body applies to the whole page, not to the piece holding it.
+        if (inBody && (element.tag == GUMBO_TAG_STYLE || element.tag == GUMBO_TAG_LINK))
+            cuttable = false;
         const int depth = static_cast<int>(stack.size()) + 1;
         const bool table = element.tag == GUMBO_TAG_TABLE;
         reading.depth = std::max(reading.depth, depth);
@@ -172,6 +246,14 @@ struct Walk {
         if (table) reading.tableDepth = std::max(reading.tableDepth, tables);
         std::string name = TagName(element);
         std::string& out = reading.markup;
+        int block = -1;
+        if (!stack.empty() && stack.back().cuttable) {
+            block = static_cast<int>(reading.blocks.size());
+            HtmlBlock entry;
+            entry.begin = out.size();
+            entry.parent = stack.back().block;
+            reading.blocks.push_back(entry);
+        }
         if (!name.empty()) {
             out += '<';
             out += name;
@@ -185,8 +267,20 @@ struct Walk {
             }
             out += '>';
         }
+        bool cuttableInside = false;
+        if (block >= 0) {
+            reading.blocks[std::size_t(block)].openEnd = out.size();
+            cuttableInside = HoldsOnlyBlocks(element);
+            reading.blocks[std::size_t(block)].container = cuttableInside;
+        } else if (element.tag == GUMBO_TAG_BODY && !bodySeen) {
+            bodySeen = inBody = true;
+            reading.bodyBegin = out.size();
+            cuttableInside = HoldsOnlyBlocks(element);
+            if (!cuttableInside) cuttable = false;
+        }
         if (IsVoid(element.tag)) {
             if (table) --tables;
+            if (block >= 0) reading.blocks[std::size_t(block)].end = out.size();
             return true;
         }
         // The parser drops a newline right after these start tags: keep one that belongs to the text.
@@ -199,8 +293,20 @@ struct Walk {
                     out += '\n';
             }
         }
-        stack.push_back({node, 0, std::move(name), table});
+        stack.push_back({node, 0, std::move(name), table, block, cuttableInside});
         return true;
+    }
+
+    void Leave(std::vector<Open>& stack, int& tables) {
+        Open& top = stack.back();
+        if (inBody && top.node->v.element.tag == GUMBO_TAG_BODY) {
+            inBody = false;
+            reading.bodyEnd = reading.markup.size();
+        }
+        if (!top.name.empty()) reading.markup += "</" + top.name + ">";
+        if (top.table) --tables;
+        if (top.block >= 0) reading.blocks[std::size_t(top.block)].end = reading.markup.size();
+        stack.pop_back();
     }
 
     void Run(const GumboNode* root) {
@@ -211,9 +317,7 @@ struct Walk {
             Open& top = stack.back();
             const GumboVector& children = top.node->v.element.children;
             if (top.next >= children.length) {
-                if (!top.name.empty()) reading.markup += "</" + top.name + ">";
-                if (top.table) --tables;
-                stack.pop_back();
+                Leave(stack, tables);
                 continue;
             }
             const auto* child = static_cast<const GumboNode*>(children.data[top.next++]);
@@ -267,8 +371,11 @@ HtmlReading ReadHtml(std::string_view html, const HtmlLimits& limits,
     }
     reading.markup.reserve(html.size() + html.size() / 8);
     AppendDoctype(reading.markup, output->document->v.document);
-    Walk{limits, reading}.Run(output->root);
+    Walk walk{limits, reading};
+    walk.Run(output->root);
     if (!reading.ok()) reading.markup.clear();
+    if (!reading.ok() || !walk.cuttable || !walk.bodySeen) reading.blocks.clear();
+    reading.blocks.shrink_to_fit();
     return reading;  // the arena frees the tree
 }
 

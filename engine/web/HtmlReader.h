@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -24,11 +25,24 @@ struct HtmlLimits {
     std::size_t maxParserBytes = 256u * 1024u * 1024u;  ///< the parser's own memory
 };
 
+/// A block of a container whose children are all blocks (the body, a div…): the clean copy may be
+/// cut right before and after it, and laid out in pieces one under another.
+struct HtmlBlock {
+    std::size_t begin = 0, end = 0;  ///< its markup in the clean copy, end tag included
+    std::size_t openEnd = 0;         ///< the end of its start tag
+    int parent = -1;                 ///< the enclosing block, -1: the body
+    bool container = false;          ///< its own children are all blocks: it may be cut inside
+};
+
 struct HtmlReading {
     std::string markup;   ///< the clean copy; empty when refused
     std::string refusal;  ///< why the page is refused ("elements nested deeper than 512"…)
     int depth = 0;        ///< the deepest element nesting of the parsed tree
     int tableDepth = 0;   ///< the deepest table nesting
+    /// Where the clean copy may be cut, in document order; empty when the body's children are
+    /// not all blocks, or the body holds stylesheets (which apply to the whole page).
+    std::vector<HtmlBlock> blocks;
+    std::size_t bodyBegin = 0, bodyEnd = 0;  ///< the body's content in the clean copy
     bool ok() const { return refusal.empty(); }
 };
 

@@ -94,7 +94,22 @@ void PageDrawing::Draw(const Rect& view, float scrollY, Vec2 screenSize, bool tr
         if (!r.Overlaps(clip)) continue;
         const UITexture* texture =
             item.texture < 0 ? nullptr : &textures[std::size_t(item.texture)]->texture;
-        PushQuad(out, texture, clip, r, item.uv0, item.uv1, item.color);
+        if (item.word == kNoWord) {
+            PushQuad(out, texture, clip, r, item.uv0, item.uv1, item.color);
+            continue;
+        }
+        const Word& word = words[item.word];
+        const float aw = float(texture->width), ah = float(texture->height);
+        for (uint32_t g = word.first; g < word.first + word.count; ++g) {
+            const Glyph& glyph = glyphs[g];
+            const Rect box{item.pen.x + glyph.box.x, item.pen.y + glyph.box.y, glyph.box.width,
+                           glyph.box.height};
+            const Rect q = toScreen(box);
+            if (!q.Overlaps(clip)) continue;
+            PushQuad(out, texture, clip, q, {glyph.atlasX / aw, glyph.atlasY / ah},
+                     {(glyph.atlasX + glyph.box.width) / aw, (glyph.atlasY + glyph.box.height) / ah},
+                     item.color);
+        }
     }
 }
 
@@ -114,7 +129,8 @@ int PageDrawing::AnchorTop(std::string_view id) const {
 }
 
 std::size_t PageDrawing::bytes() const {
-    std::size_t total = items.size() * sizeof(Item) + clips.capacity() * sizeof(Rect);
+    std::size_t total = items.size() * sizeof(Item) + clips.capacity() * sizeof(Rect) +
+                        glyphs.capacity() * sizeof(Glyph) + words.capacity() * sizeof(Word);
     for (const auto& band : m_bands) total += band.capacity() * sizeof(uint32_t);
     for (const auto& t : textures) total += t->pixels.capacity();
     for (const Link& link : links) total += sizeof(Link) + link.address.capacity();

@@ -2,8 +2,9 @@
 // first NUL byte is its HTML, the rest (if any) the text of every stylesheet it links. The page
 // goes through what the drawing web view does with a loaded page, behind the same guards: read
 // and checked, laid out at a phone's size, stylesheets and images handed in as they would
-// arrive, laid out again, drawn, tapped at a grid of points and asked for an anchor. The HTML is
-// also read once under a small memory cap, so that the parser is abandoned part-way.
+// arrive, laid out again, drawn, tapped at a grid of points and asked for an anchor; every other
+// page is laid out in small pieces, as a big one would be. The HTML is also read once under a
+// small memory cap, so that the parser is abandoned part-way.
 //
 // A refused page must give its reason and nothing else: any crash, hang, leak or sanitizer
 // report is a fault. Build and run: see README.md beside this file.
@@ -61,7 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cramped.maxParserBytes = 256u + (size * 2654435761u) % (html.size() * 64u + 1u);
     (void)engine::ReadHtml(html, cramped, std::chrono::seconds(1));
 
+    // Every other input is cut into pieces of a size it picks, as a page of many times this
+    // size would be; the rest are laid out whole.
     engine::HtmlPage page;
+    if (size % 2) page.SetSliceBytes(32u + (size * 40503u) % 1024u);
     page.SetContent(html, "https://example.com/dir/page.html");
     if (page.empty()) return 0;
     Exercise(page);

@@ -82,3 +82,50 @@ TEST(FrameTest, LongStallIsCappedAndBadScalesAreRefused) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(Log::Count("SetTimeScale"), 1u);
 }
+
+namespace {
+
+std::vector<std::string>& HookCalls() {
+    static std::vector<std::string> calls;
+    return calls;
+}
+struct NoHooks : Behaviour {
+    ENGINE_COMPONENT(NoHooks)
+};
+struct LateOnly : Behaviour {
+    ENGINE_COMPONENT(LateOnly)
+protected:
+    void LateUpdate() override { HookCalls().push_back(gameObject().name() + ".late"); }
+};
+/// Its base has no Update; its own counts.
+struct UpdatesBelowNoHooks : NoHooks {
+    ENGINE_COMPONENT(UpdatesBelowNoHooks)
+protected:
+    void Update() override { HookCalls().push_back(gameObject().name() + ".update"); }
+};
+
+}  // namespace
+
+TEST(FrameTest, HooksRunInOrderForTheClassesThatHaveThemFrameAfterFrame) {
+    Runtime rt;
+    GameObject::Create("A").AddComponent<UpdatesBelowNoHooks>();
+    GameObject::Create("B").AddComponent<NoHooks>();
+    GameObject::Create("C").AddComponent<LateOnly>();
+    GameObject& d = GameObject::Create("D");
+    d.AddComponent<UpdatesBelowNoHooks>();
+    d.AddComponent<LateOnly>();
+    const std::vector<std::string> frame{"A.update", "D.update", "C.late", "D.late"};
+    for (int i = 0; i < 3; ++i) {
+        HookCalls().clear();
+        rt.RunFrame(1.0f / 60.0f);
+        EXPECT_EQ(HookCalls(), frame) << "frame " << i;
+    }
+    // Added after the passes shed the hookless ones: it joins them in the next frame, and a
+    // destroyed one leaves them.
+    GameObject::Create("E").AddComponent<UpdatesBelowNoHooks>();
+    Destroy(d);
+    rt.RunFrame(1.0f / 60.0f);
+    HookCalls().clear();
+    rt.RunFrame(1.0f / 60.0f);
+    EXPECT_EQ(HookCalls(), (std::vector<std::string>{"A.update", "E.update", "C.late"}));
+}

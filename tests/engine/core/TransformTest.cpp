@@ -68,3 +68,41 @@ TEST(TransformTest, LookAtTurnsForwardToPoint) {
     ExpectNear(go.transform().forward(), {-1, 0, 0});
     ExpectNear(go.transform().up(), {0, 1, 0});
 }
+
+TEST(TransformTest, ChangeMarksReachEveryAncestorAndFollowAMovedSubtree) {
+    Runtime rt;
+    Transform& root = GameObject::Create("Root").transform();
+    Transform& a = GameObject::Create("A", &root).transform();
+    Transform& leaf = GameObject::Create("Leaf", &a).transform();
+    Transform& b = GameObject::Create("B", &root).transform();
+    root.ClearChangeMarksInSubtree();
+    EXPECT_EQ(leaf.changeMarks() | a.changeMarks() | b.changeMarks() | root.changeMarks(), 0);
+
+    // Writing what is there already changes nothing.
+    const uint64_t version = leaf.worldVersion();
+    leaf.SetLocalPosition(leaf.localPosition());
+    leaf.SetLocalRotation(leaf.localRotation());
+    leaf.SetLocalScale(leaf.localScale());
+    EXPECT_EQ(leaf.worldVersion(), version);
+    EXPECT_EQ(root.changeMarks(), 0);
+
+    leaf.SetLocalPosition({1, 0, 0});
+    EXPECT_EQ(leaf.changeMarks(), Transform::kPlacementChanged);
+    EXPECT_EQ(a.changeMarks(), Transform::kPlacementBelow);
+    EXPECT_EQ(root.changeMarks(), Transform::kPlacementBelow);
+    EXPECT_EQ(b.changeMarks(), 0);
+    leaf.gameObject().SetActive(false);
+    EXPECT_EQ(root.changeMarks(), Transform::kPlacementBelow | Transform::kContentBelow);
+
+    // The leaf's marks are still set when it moves under B: B's chain must learn of them too.
+    root.ClearChangeMarks();
+    a.ClearChangeMarks();
+    leaf.SetParent(&b);
+    EXPECT_NE(b.changeMarks() & Transform::kPlacementBelow, 0);
+    EXPECT_NE(b.changeMarks() & Transform::kContentBelow, 0);
+    EXPECT_NE(root.changeMarks() & Transform::kContentBelow, 0);
+    EXPECT_NE(a.changeMarks() & Transform::kContentChanged, 0);  // it lost a child
+
+    root.ClearChangeMarksInSubtree();
+    for (Transform* t : {&root, &a, &b, &leaf}) EXPECT_EQ(t->changeMarks(), 0);
+}

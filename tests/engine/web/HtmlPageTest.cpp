@@ -11,6 +11,7 @@
 #include "engine/ui/UIBatch.h"
 #include "engine/web/HtmlReader.h"
 #include "engine/web/PageDrawing.h"
+#include "engine/web/PageSlices.h"
 
 namespace engine {
 namespace {
@@ -278,6 +279,194 @@ TEST(HtmlPage, StylesheetsShareASizeCapAndImagesAMemoryCap) {
     // Once drawn, the kept images hold only what their 100 × 100 boxes show.
     ASSERT_NE(page.Drawing(), nullptr);
     EXPECT_EQ(page.imageBytes(), 4u * 100u * 100u * 4u);
+}
+
+// What each pixel of a 600 × 400 drawing ends up showing: solid quads by their colour, glyphs and
+// images by their colour and texture corner, the last one drawn winning.
+std::vector<uint64_t> Pixels(const UIBatchList& out) {
+    constexpr int kWidth = 600, kHeight = 400;
+    std::vector<uint64_t> pixels(std::size_t(kWidth) * kHeight, 0);
+    for (const UIDrawBatch& batch : out.batches) {
+        for (uint32_t i = batch.firstIndex; i < batch.firstIndex + batch.indexCount; i += 6) {
+            const UIVertex& a = out.vertices[out.indices[i]];
+            const UIVertex& c = out.vertices[out.indices[i] + 2];
+            uint64_t value = 0;
+            for (int k = 0; k < 4; ++k) value = value << 8 | a.color[k];
+            if (a.uv != kSolidUv)
+                value ^= std::hash<float>{}(a.uv.x) * 31u ^ std::hash<float>{}(a.uv.y) << 1;
+            const float x0 = std::max({std::min(a.position.x, c.position.x), batch.clip.x, 0.0f});
+            const float x1 = std::min({std::max(a.position.x, c.position.x), batch.clip.xMax(),
+                                       float(kWidth)});
+            const float y0 = std::max({std::min(a.position.y, c.position.y), batch.clip.y, 0.0f});
+            const float y1 = std::min({std::max(a.position.y, c.position.y), batch.clip.yMax(),
+                                       float(kHeight)});
+            for (int y = 0; y < kHeight; ++y) {
+                if (y + 0.5f < y0 || y + 0.5f >= y1) continue;
+                for (int x = 0; x < kWidth; ++x)
+                    if (x + 0.5f >= x0 && x + 0.5f < x1) pixels[std::size_t(y) * kWidth + x] = value;
+            }
+        }
+    }
+    return pixels;
+}
+
+// A long page of sections inside a bordered wrapper, in parts of four: margins that collapse
+// across every cut, headings with ids, lists with links, a table, rules, small floats.
+std::string SectionedPage(int sections, const std::string& style) {
+    std::string html =
+        "<html lang=\"en\"><head><title>Sections</title><style>"
+        ".wrap { border: 3px solid #336; padding: 0 10px; background: #eef; }"
+        "h2 { margin: 20px 0 6px; } p { margin: 9px 0 14px; } .note { background: #fd8; }" +
+        style + "</style></head><body style=\"margin:12px\"><div class=\"wrap\">";
+    for (int s = 0; s < sections; ++s) {
+        const std::string n = std::to_string(s);
+        if (s % 4 == 0) html += s == 0 ? "<section class=\"part\">" : "</section><section class=\"part\">";
+        html += "<h2 id=\"s" + n + "\">Section " + n + "</h2><p>We collect the data that " + n +
+                " partners need, and only for as long as they need it.</p>";
+        if (s % 3 == 1)
+            html += "<p class=\"note\"><span style=\"float:right;width:24px;height:18px;"
+                    "background:#c33\"></span>A note that wraps onto two lines in a narrow view, "
+                    "with <a href=\"#s0\">a way back</a>.</p>";
+        if (s % 4 == 2)
+            html += "<table><tr><td>Kept</td><td>" + n + " days</td></tr></table><hr>";
+        html += "<ul><li>Access</li><li><a href=\"Delete" + n + ".html\">Deletion</a></li></ul>";
+    }
+    return html + "</section><div id=\"end\"><p>The end.</p></div></div></body></html>";
+}
+
+// A page cut into pieces draws, taps and jumps as the whole page does, whichever piece the cut
+// falls in and at every scroll position, selectors of siblings included; links and anchors are
+// each kept once.
+TEST(HtmlPage, APageCutIntoPiecesDrawsAsTheWholePage) {
+  const std::string siblings =
+      "h2 + p { color: #a00 } li:first-child { color: #080 } p:last-child { margin-bottom: 0 }"
+      "h2 + p + ul { border-top: 4px solid #c0c } .note + ul, hr + h2 { margin-left: 30px }"
+      "section:first-child { background: #dfd } .part:last-child, ul:last-child { padding: 6px }"
+      ".part:last-child { background: #fee }";
+  for (const std::string& style : {std::string(), siblings}) {
+    SCOPED_TRACE(style);
+    const std::string html = SectionedPage(24, style);
+    HtmlPage whole, cut;
+    cut.SetSliceBytes(700);
+    whole.SetContent(html, "bundle://Docs/Privacy.html");
+    cut.SetContent(html, "bundle://Docs/Privacy.html");
+    EXPECT_EQ(cut.title(), "Sections");
+    for (const float scale : {2.0f, 1.5f}) {
+        SCOPED_TRACE(scale);
+        whole.Layout(300, 200, scale);
+        cut.Layout(300, 200, scale);
+        EXPECT_FALSE(whole.laidOutInPieces());
+        ASSERT_TRUE(cut.laidOutInPieces());
+        ASSERT_EQ(cut.refusal(), "");
+        EXPECT_EQ(cut.contentHeight(), whole.contentHeight());
+        EXPECT_EQ(cut.contentWidth(), whole.contentWidth());
+        const auto a = whole.Drawing(), b = cut.Drawing();
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(b->cssHeight, a->cssHeight);
+        EXPECT_EQ(b->anchors, a->anchors);
+        ASSERT_EQ(b->links.size(), a->links.size());
+        for (std::size_t i = 0; i < a->links.size(); ++i) {
+            const Rect& box = a->links[i].box;
+            const int x = int(box.x + box.width / 2), y = int(box.y + box.height / 2);
+            EXPECT_EQ(cut.Tap(x, y), whole.Tap(x, y)) << x << ", " << y;
+        }
+        EXPECT_EQ(cut.Tap(10, whole.AnchorTop("end") - 1), "");
+        EXPECT_GT(cut.AnchorTop("s23"), cut.contentHeight() / 2);
+        const Rect view{0.0f, 0.0f, 600.0f, 400.0f};
+        for (float scrollY = 0.0f; scrollY < float(whole.contentHeight()); scrollY += 97.0f) {
+            UIBatchList one, other;
+            whole.Draw(view, scrollY, kScreen, false, one);
+            cut.Draw(view, scrollY, kScreen, false, other);
+            ASSERT_EQ(Pixels(other), Pixels(one)) << "scrolled " << scrollY;
+        }
+        EXPECT_EQ(cut.drawnGlyphs(), whole.drawnGlyphs());
+    }
+  }
+}
+
+// What a piece cannot know (any number of siblings, whether a block is empty, a float reaching
+// across a cut, boxes out of the flow, stylesheets in the body, a body that is not all blocks):
+// such a page is laid out whole, and draws as it would.
+TEST(HtmlPage, APageThatCannotBeCutIsLaidOutWhole) {
+    const std::string body = Repeat("<p>Some words of a paragraph that goes on.</p>", 40);
+    const std::string floated = "<div style=\"float:right;width:40px;height:900px\"></div>";
+    const struct {
+        std::string html;
+        bool read;  ///< already known when read
+    } table[] = {
+        {"<style>p:empty + p { margin-top: 0 }</style>" + body, true},
+        {"<style>p ~ p { margin-top: 0 }</style>" + body, true},
+        {"<style>p:nth-child(2n) { color: red }</style>" + body, true},
+        {body + "<style>p { color: red }</style>", true},
+        {"<body><p>text</p>loose words" + body + "</body>", true},
+        {floated + body, false},
+        {body + "<p style=\"position:absolute;top:0\">x</p>" + body, false},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.html.substr(0, 60));
+        HtmlPage whole, cut;
+        cut.SetSliceBytes(300);
+        whole.SetContent(row.html, "bundle://Docs/Page.html");
+        cut.SetContent(row.html, "bundle://Docs/Page.html");
+        EXPECT_EQ(cut.laidOutInPieces(), !row.read);
+        whole.Layout(300, 200, 2.0f);
+        cut.Layout(300, 200, 2.0f);
+        EXPECT_FALSE(cut.laidOutInPieces());
+        EXPECT_EQ(cut.contentHeight(), whole.contentHeight());
+        UIBatchList one, other;
+        whole.Draw(Rect{0.0f, 0.0f, 600.0f, 400.0f}, 250.0f, kScreen, false, one);
+        cut.Draw(Rect{0.0f, 0.0f, 600.0f, 400.0f}, 250.0f, kScreen, false, other);
+        EXPECT_EQ(Pixels(other), Pixels(one));
+    }
+    // A stylesheet that arrives later and looks at any number of siblings turns a cut page whole.
+    HtmlPage page;
+    page.SetSliceBytes(300);
+    page.SetContent("<link rel=\"stylesheet\" href=\"s.css\">" + body, "https://example.com/");
+    page.Layout(300, 200, 1.0f);
+    EXPECT_TRUE(page.laidOutInPieces());
+    ASSERT_EQ(page.TakeRequests(), std::vector<std::string>{"https://example.com/s.css"});
+    page.ProvideStylesheet("https://example.com/s.css", true, "p ~ p { margin: 0 }");
+    page.Layout(300, 200, 1.0f);
+    EXPECT_FALSE(page.laidOutInPieces());
+}
+
+TEST(HtmlPage, APageThatMustBeLaidOutWholeIsRefusedPastItsCap) {
+    // Laid out whole, litehtml keeps an element per word of the whole page at once; refused
+    // before it builds any.
+    const std::string paragraph = "<p>Some words of a paragraph that goes on.</p>";
+    const std::string body = Repeat(paragraph, HtmlPage::kMaxWholeBytes / paragraph.size() + 1);
+    HtmlPage page;
+    page.SetContent("<style>p ~ p { margin-top: 0 }</style>" + body, "bundle://Docs/Big.html");
+    page.Layout(300, 200, 1.0f);
+    EXPECT_TRUE(page.empty());
+    EXPECT_FALSE(page.laidOutInPieces());
+    EXPECT_EQ(page.refusal(), "larger than 1 MB to lay out in one piece");
+}
+
+TEST(HtmlPage, SelectorsSayHowFarTheyLookAtSiblings) {
+    const struct {
+        const char* css;
+        int before, after;
+        bool unbounded;
+    } table[] = {
+        {"div > p { margin: 0 } a[href] { }", 0, 0, false},
+        {"h2 + p { margin: 0 }", 1, 0, false},
+        {"h2 + p + p, li:first-child { }", 2, 0, false},
+        {"@media screen { p:last-child { } } q:only-child { }", 1, 1, false},
+        {"li ~ li { color: red }", 0, 0, true},
+        {"tr:nth-child(2n) td { }", 0, 0, true},
+        {"p:last-of-type { }", 0, 0, true},
+        {"p:empty { }", 0, 0, true},
+        {"p { content: \"+ ~\"; } /* h2 + p ~ q */", 0, 0, false},
+        {"p { background: url(data:image/png;base64,a+b~c) }", 0, 0, false},
+        {"@import url(\"x+y.css\"); q { }", 0, 0, false},
+    };
+    for (const auto& row : table) {
+        const SiblingReach reach = ReachOfSelectors(row.css);
+        EXPECT_EQ(reach.before, row.before) << row.css;
+        EXPECT_EQ(reach.after, row.after) << row.css;
+        EXPECT_EQ(reach.unbounded, row.unbounded) << row.css;
+    }
 }
 
 }  // namespace
