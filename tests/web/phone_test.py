@@ -102,25 +102,22 @@ class Browser:
             " return null; return Module.FS.readFile('/tmp/snap.json', {encoding: 'utf8'}); })()")
         return json.loads(text) if text else None
 
+    def shown_objects(self, name):
+        """The objects named `name` that are shown, as the snapshot lists them."""
+        return [o for o in (self.snapshot() or {"objects": []})["objects"]
+                if o["activeInHierarchy"] and o["path"].split("/")[-1] == name]
+
     def shown(self, name):
-        snap = self.snapshot()
-        return bool(snap) and any(o["activeInHierarchy"] and o["path"].split("/")[-1] == name
-                                  for o in snap["objects"])
+        return bool(self.shown_objects(name))
 
     def component(self, name, kind):
         """The fields of the `kind` component of the shown object `name`, or None."""
-        for o in (self.snapshot() or {"objects": []})["objects"]:
-            if o["activeInHierarchy"] and o["path"].split("/")[-1] == name:
-                for c in o["components"]:
-                    if c.get("type") == kind:
-                        return c
-        return None
+        return next((c for o in self.shown_objects(name) for c in o["components"]
+                     if c.get("type") == kind), None)
 
     def ready(self, name):
         """Shown, and not a greyed button: a finger waits for one to light up."""
-        snap = self.snapshot()
-        shown = [o for o in (snap or {"objects": []})["objects"]
-                 if o["activeInHierarchy"] and o["path"].split("/")[-1] == name]
+        shown = self.shown_objects(name)
         return bool(shown) and all(c.get("interactable", True) for o in shown
                                    for c in o["components"] if c.get("type") == "Button")
 
