@@ -43,14 +43,21 @@ bool Text(std::string HostOptions::*field, const std::string& name, HostOptions&
     return true;
 }
 
-bool Timed(std::vector<TimedFile> HostOptions::*list, const std::string& name, HostOptions& o,
-           const std::vector<std::string>& v, std::string& error) {
-    TimedFile t;
+/// Reads "S FILE".
+bool ParseTimedFile(const std::string& name, const std::vector<std::string>& v, TimedFile& t,
+                    std::string& error) {
     if (!ParseSeconds(v[0], t.seconds)) {
         error = "tiptoe: " + name + " expects SECONDS FILE, got '" + v[0] + "' as seconds";
         return false;
     }
     t.file = v[1];
+    return true;
+}
+
+bool Timed(std::vector<TimedFile> HostOptions::*list, const std::string& name, HostOptions& o,
+           const std::vector<std::string>& v, std::string& error) {
+    TimedFile t;
+    if (!ParseTimedFile(name, v, t, error)) return false;
     (o.*list).push_back(std::move(t));
     return true;
 }
@@ -93,6 +100,15 @@ const std::vector<OptionRow> kOptions = {
     {"--screenshot", "S FILE", "write a PNG of the frame at S seconds (repeatable)", true,
      [](HostOptions& o, const auto& v, std::string& e) {
          return Timed(&HostOptions::screenshots, "--screenshot", o, v, e);
+     }},
+    {"--frame-stats", "S FILE",
+     "write the window's frame times (work, intervals) from S seconds on as JSON at the end",
+     false,
+     [](HostOptions& o, const auto& v, std::string& error) {
+         TimedFile t;
+         if (!ParseTimedFile("--frame-stats", v, t, error)) return false;
+         o.frameStats = std::move(t);
+         return true;
      }},
     {"--window", "WxH", "window size, at least 270x480 (default: as left last time, else 450x800)",
      false,

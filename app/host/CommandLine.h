@@ -27,6 +27,7 @@ struct HostOptions {
     std::string platformFile;  ///< JSON fixing a headless run's clock, zone, culture…; empty: none
     std::vector<TimedFile> snapshots;
     std::vector<TimedFile> screenshots;
+    std::optional<TimedFile> frameStats;  ///< --frame-stats: the window's frame times from then on
     std::string showAdKind;  ///< --show-ad: "interstitial" or "rewarded"; empty: none
     double showAdAt = 0.0;   ///< --show-ad: real seconds since start
     int windowWidth = 450;

@@ -167,6 +167,9 @@ std::variant<HostRequest, EarlyExit> ParseRequest(const std::vector<std::string>
         if (!r.platform) return Refuse(2, error);
     }
 
+    if (o.frameStats && o.headless)
+        return Refuse(2, "tiptoe: --frame-stats measures a window's frames; drop --headless");
+
     // A request the run ends before meeting is a mistake on the command line, and a window
     // without a display would run unseen for ever: both are said now, before anything starts.
     if (const std::string unmet =

@@ -59,6 +59,7 @@ public:
     /// The window whose frames are shown and so paced, or nullptr (headless runs, screenshots
     /// included, go as fast as they can).
     const engine::SdlWindow* shownWindow() const;
+    const HostOptions& options() const { return o; }
 
 private:
     HostOptions o;

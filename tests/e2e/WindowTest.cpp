@@ -399,3 +399,39 @@ TEST(WindowTest, TheRealWheelTurnsADrumARowANotchAndScrollsTheTerms) {
     EXPECT_NEAR(content("terms1.json").first - top, 2 * step * 800 / 1280, 0.5)
         << "two notches towards the player move the text up by two steps";
 }
+
+// The window's frame times from the asked second on, as one line of JSON at the end of the run;
+// a file that cannot be written fails the run with one line, and a headless run, which shows no
+// frames, is refused before it starts.
+TEST(WindowTest, FrameStatsRecordTheWindowsFramesFromTheAskedSecond) {
+    if (!HaveTools()) GTEST_SKIP() << "Xvfb, xdotool or xwd is not installed";
+    const fs::path dir = e2e::FreshDir("frame-stats");
+    const WindowRun run = RunWindowed(
+        dir, "--window 450x800 --seconds 3 --frame-stats 1 '" + (dir / "frames.json").string() + "'",
+        "");
+    ASSERT_EQ(run.status, 0) << run.log << run.result.output;
+    std::ifstream in(dir / "frames.json");
+    const auto stats = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(stats.is_object()) << run.log;
+    const int frames = stats["frames"].get<int>();
+    EXPECT_GT(frames, 0);
+    EXPECT_LE(frames, 2 * 60 + 6) << "two seconds held to 60 frames per second";
+    EXPECT_EQ(stats["unrecorded"], 0);
+    const double work = stats["work_ms"]["median"].get<double>();
+    EXPECT_GT(work, 0.0);
+    EXPECT_LE(work, stats["interval_ms"]["median"].get<double>()) << "the pacer's sleep is not work";
+
+    const WindowRun unwritable = RunWindowed(
+        dir, "--window 450x800 --seconds 1 --frame-stats 0 '" + (dir / "none" / "f.json").string() +
+                 "'", "");
+    EXPECT_EQ(unwritable.status, 1) << unwritable.log;
+    EXPECT_NE(unwritable.log.find("tiptoe: cannot write the frame times to"), std::string::npos)
+        << unwritable.log;
+
+    const auto headless = e2e::RunTiptoe("--headless --frame-stats 1 '" +
+                                         (dir / "headless.json").string() + "'");
+    EXPECT_EQ(headless.status, 2) << headless.output;
+    EXPECT_NE(headless.output.find("--frame-stats measures a window's frames"), std::string::npos)
+        << headless.output;
+    EXPECT_FALSE(fs::exists(dir / "headless.json"));
+}

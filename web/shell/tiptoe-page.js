@@ -7,10 +7,12 @@
   const status = document.getElementById('status');
   const params = new URLSearchParams(location.search);
 
-  // Only these address options reach the program, each as one fixed flag: an address is
-  // outside input and chooses nothing else.
+  // Only these address options reach the program, each as one fixed flag (the stage with its
+  // number, digits only, as --stage N: catalogue row N): an address is outside input and
+  // chooses nothing else.
   const flags = [];
   if (params.get('autopilot') === '1') flags.push('--autopilot');
+  if (/^[0-9]{1,9}$/.test(params.get('stage') || '')) flags.push('--stage', params.get('stage'));
 
   // The canvas is the largest 9:16 rectangle of the viewport (the style sheet sizes it); the game
   // opens its window at that size in CSS pixels and draws at the device's pixel ratio.

@@ -2,6 +2,7 @@
 // lives in IndexedDB, and the services are the browser's. The page (web/shell) mounts the data
 // folder, loads it and tells whether another tab holds it (InstanceLock) before the program
 // starts.
+#include <GLES3/gl3.h>
 #include <emscripten.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/host/Family.h"
+#include "app/host/FrameMeter.h"
 #include "app/host/HostLoop.h"
 #include "engine/assets/Snapshot.h"
 #include "engine/audio/Audio.h"
@@ -35,6 +37,21 @@ bool FontsIn() {
     return in;
 }
 
+/// The page's frame meter (tiptoe_frame_stats), from the first frame on.
+FrameMeter& Meter() {
+    static FrameMeter meter;
+    return meter;
+}
+/// Set by tiptoe_frame_meter_restart: each frame's work then includes its drawing.
+bool finishFrames = false;
+
+/// Waits until the browser has run the frame's drawing commands: a one-pixel read must wait for
+/// them, where glFinish is only a flush in browsers.
+void WaitForTheDrawing() {
+    unsigned char pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 void Frame(void* arg) {
     auto* loop = static_cast<HostLoop*>(arg);
     static double lastPersist = emscripten_get_now();
@@ -45,12 +62,14 @@ void Frame(void* arg) {
         loop->Skip();
         return;
     }
-    static double costMs = 0.0;  // mean cost of a frame's work over the last second or so
     static int frames = 0;
-    const double begin = emscripten_get_now();
+    // The drawing commands of a frame only queue for the browser's GPU process, which runs them
+    // after the step returns; unless asked to wait for them, the work is the step's alone.
+    Meter().Begin(emscripten_get_now());
     const bool more = loop->Step();
-    costMs += (emscripten_get_now() - begin - costMs) / 60.0;
-    if (++frames % 60 == 0) EM_ASM({ Module.tiptoeFrameMs = $0; }, costMs);
+    if (more && finishFrames) WaitForTheDrawing();
+    Meter().End(emscripten_get_now());
+    if (++frames % 60 == 0) EM_ASM({ Module.tiptoeFrameMs = $0; }, Meter().recentWorkMs());
     if (!drawn) {
         // Milliseconds from navigation to the first frame on screen, for the page's budget.
         drawn = true;
@@ -123,6 +142,22 @@ EMSCRIPTEN_KEEPALIVE const char* tiptoe_tap_point(const char* name) {
                   1.0 - point.y / picture.y, picture.x / picture.y);
     answer = text;
     return answer.c_str();
+}
+
+/// The frame meter's record since the page started or since the last restart, as one line of
+/// JSON (see FrameMeter::Json); it outlives the run, so a finished run can still be read.
+EMSCRIPTEN_KEEPALIVE const char* tiptoe_frame_stats() {
+    static std::string answer;
+    answer = tiptoe::Meter().Json();
+    return answer.c_str();
+}
+
+/// Starts the frame meter's record afresh from the next frame. With `finish` nonzero every
+/// frame from then on waits for its drawing, so that its work counts the rasteriser too (it
+/// no longer overlaps the next frame's step, as it would in play).
+EMSCRIPTEN_KEEPALIVE void tiptoe_frame_meter_restart(int finish) {
+    tiptoe::finishFrames = finish != 0;
+    tiptoe::Meter().RecordFrom(emscripten_get_now());
 }
 
 }  // extern "C"

@@ -15,7 +15,7 @@ TEST(CommandLineTest, ParsesEveryOption) {
         ParseCommandLine({"tiptoe",  "--headless", "--seconds", "2.5",    "--data-dir",   "d",
                           "--scene", "UIGallery",  "--input",   "in.txt", "--snapshot",   "1",
                           "a.json",  "--snapshot", "2",         "b.json", "--screenshot", "0.5",
-                          "s.png",   "--window",   "300x600"},
+                          "s.png",   "--window",   "300x600", "--frame-stats", "4", "f.json"},
                          error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -28,6 +28,9 @@ TEST(CommandLineTest, ParsesEveryOption) {
     EXPECT_EQ(o->screenshots.at(0).seconds, 0.5);
     EXPECT_EQ(o->windowWidth, 300);
     EXPECT_EQ(o->windowHeight, 600);
+    ASSERT_TRUE(o->frameStats);
+    EXPECT_EQ(o->frameStats->seconds, 4.0);
+    EXPECT_EQ(o->frameStats->file, "f.json");
 }
 
 TEST(CommandLineTest, BadCommandLinesGiveOneLine) {
@@ -39,6 +42,7 @@ TEST(CommandLineTest, BadCommandLinesGiveOneLine) {
         {{"tiptoe", "--seconds"}, "--seconds needs a value"},
         {{"tiptoe", "--seconds", "soon"}, "--seconds expects a non-negative number"},
         {{"tiptoe", "--snapshot", "1"}, "--snapshot needs 2 values"},
+        {{"tiptoe", "--frame-stats", "soon", "f.json"}, "--frame-stats expects SECONDS FILE"},
         {{"tiptoe", "--window", "wide"}, "--window expects WIDTHxHEIGHT"},
         {{"tiptoe", "--window", "10x10"}, "--window expects WIDTHxHEIGHT"},
         {{"tiptoe", "--window", "300x600", "--window", "400x700"}, "--window is given more than once"},
@@ -68,7 +72,8 @@ TEST(CommandLineTest, HelpAndTheManualPageListEveryOptionTheParserTakes) {
         std::vector<std::string> args = {"tiptoe", option.name};
         if (option.name == "--window") args.push_back("300x600");
         else if (option.name == "--show-ad") args.insert(args.end(), {"rewarded", "1"});
-        else if (option.name == "--snapshot" || option.name == "--screenshot")
+        else if (option.name == "--snapshot" || option.name == "--screenshot" ||
+                 option.name == "--frame-stats")
             args.insert(args.end(), {"1", "f"});
         else if (!option.values.empty()) args.push_back("1");
         std::string error;
