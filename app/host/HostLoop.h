@@ -51,6 +51,9 @@ public:
     /// Runs one frame; false once the run is over (time up, window closed, a failed script
     /// line, the autopilot's report with nothing left to write), and then without a frame.
     bool Step();
+    /// A frame the host lets pass without a Step (a browser still waiting for a download): the
+    /// next Step is an ordinary frame, as after a pause, not the time away.
+    void Skip() { resuming = true; }
     /// Reports the outcome, saves the store and closes the sound device; the exit status.
     int Finish();
     /// The window whose frames are shown and so paced, or nullptr (headless runs, screenshots

@@ -3,9 +3,11 @@
 
 Serves the build on a loopback port, starts chromium headless with a phone's metrics (390 x 844
 CSS pixels, pixel ratio 3, touch, a mobile user agent) and, over the DevTools protocol, from
-outside the page: sees the splash then the title, finishes the first-run flow with touch taps
-(the other-regions path), plays a stage (the autopilot steers; the taps and drags before it are the
-finger's), reloads and finds "StageNo" and the sound switch kept, and finds no console error.
+outside the page: sees the splash then the title, finishes the first-run flow by touch on both
+region paths (the United States with a drag on the state drum, then, as a new player, the other
+regions), plays a stage (the autopilot steers; the taps and drags before it are the finger's),
+reloads and finds "StageNo" and the sound switch kept, and finds no console error; last, a new
+player whose fonts' download is broken gets one error line and a game that waits.
 Screenshots of the title, the first-run flow and play are saved in the artefact folder.
 
 Usage: phone_test.py BUILD-DIR ARTEFACT-DIR
@@ -16,6 +18,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -99,10 +102,24 @@ class Browser:
             " return null; return Module.FS.readFile('/tmp/snap.json', {encoding: 'utf8'}); })()")
         return json.loads(text) if text else None
 
+    def shown_objects(self, name):
+        """The objects named `name` that are shown, as the snapshot lists them."""
+        return [o for o in (self.snapshot() or {"objects": []})["objects"]
+                if o["activeInHierarchy"] and o["path"].split("/")[-1] == name]
+
     def shown(self, name):
-        snap = self.snapshot()
-        return bool(snap) and any(o["activeInHierarchy"] and o["path"].split("/")[-1] == name
-                                  for o in snap["objects"])
+        return bool(self.shown_objects(name))
+
+    def component(self, name, kind):
+        """The fields of the `kind` component of the shown object `name`, or None."""
+        return next((c for o in self.shown_objects(name) for c in o["components"]
+                     if c.get("type") == kind), None)
+
+    def ready(self, name):
+        """Shown, and not a greyed button: a finger waits for one to light up."""
+        shown = self.shown_objects(name)
+        return bool(shown) and all(c.get("interactable", True) for o in shown
+                                   for c in o["components"] if c.get("type") == "Button")
 
     def text_of(self, path_end):
         snap = self.snapshot() or {"objects": []}
@@ -125,6 +142,25 @@ class Browser:
         time.sleep(0.3)
         wait_for("the copy into IndexedDB", lambda: self.page.evaluate(idle), 20)
 
+    def forget_the_site(self, url):
+        """Opens `url` as on a phone that never saw the game: its IndexedDB, service worker and
+        caches gone. The page leaves first, so that nothing of it is written back afterwards."""
+        self.settle_saves()
+        self.page.call("Page.navigate", url="about:blank")
+        wait_for("the blank page", lambda: self.page.evaluate("location.href") == "about:blank", 10)
+        origin = re.match(r"https?://[^/]+", url).group(0)
+        self.page.call("Storage.clearDataForOrigin", origin=origin, storageTypes="all")
+        self.page.call("Page.navigate", url=url)
+
+    def event(self, method):
+        """The params of the first `method` event not taken yet, or None."""
+        self.page.evaluate("0")  # events arrive only while a command is answered
+        for i, e in enumerate(self.page.events):
+            if e["method"] == method:
+                del self.page.events[i]
+                return e["params"]
+        return None
+
     def console_lines(self, prefix):
         self.page.evaluate("0")  # events arrive only while a command is answered
         lines = []
@@ -136,6 +172,7 @@ class Browser:
         return lines
 
     def console_errors(self):
+        self.page.evaluate("0")  # events arrive only while a command is answered
         errors = []
         for e in self.page.events:
             if e["method"] == "Runtime.consoleAPICalled" and e["params"]["type"] == "error":
@@ -177,8 +214,19 @@ class Browser:
         time.sleep(0.05)
         self.touch("touchEnd", [])
 
+    def title_takes_taps(self):
+        snap = self.snapshot() or {"objects": []}
+        return any(c.get("type") == "MainGameSequence" and c.get("m_state") in ("Title", 1)
+                   for o in snap["objects"] for c in o["components"])
+
+    def tap_title(self, seconds=30):
+        """The tap that leaves the title, once the title takes taps (not during the moment after
+        it shows, when taps are ignored)."""
+        wait_for("the title taking taps", self.title_takes_taps, seconds)
+        self.tap("TitleButton")
+
     def tap_when_shown(self, name, seconds=10):
-        wait_for(f"{name} shown", lambda: self.shown(name), seconds)
+        wait_for(f"{name} shown and pressable", lambda: self.ready(name), seconds)
         time.sleep(0.3)  # buttons take taps once their screen has settled
         self.tap(name)
 
@@ -222,6 +270,9 @@ class Server:
 
 def main():
     build, artefacts = sys.argv[1], sys.argv[2]
+    # A test runner's timeout ends the test with SIGTERM: the browser and the server go with it
+    # (the finally below), rather than living on and holding the runner's output open.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("phone_test: stopped from outside"))
     os.makedirs(artefacts, exist_ok=True)
     results = []
 
@@ -252,11 +303,41 @@ def main():
             time.sleep(0.5)
             b.screenshot(os.path.join(artefacts, "title.png"))
 
-        def first_run_other_regions():
-            b.tap_when_shown("TitleButton")
-            wait_for("the region page", lambda: b.shown("CountryOtherButton"), 10)
+        def first_run_united_states():
+            b.tap_title()
+            wait_for("the region page", lambda: b.shown("CountryUSButton"), 10)
             time.sleep(0.5)
             b.screenshot(os.path.join(artefacts, "first-run.png"))
+            b.tap_when_shown("CountryUSButton")
+            b.tap_when_shown("CountryNextButton")
+            wait_for("the state drum", lambda: b.shown("StateDrum"), 10)
+            time.sleep(0.5)
+            x, y = b.point_of("StateDrum")
+            b.drag((x, y), (x, y - 0.15), 0.5)  # flicked upward: it coasts, then settles
+            try:
+                wait_for("the state chosen", lambda: b.ready("StateNextButton"), 5)
+            except Failure:
+                # A slow frame between the last move and the lift leaves the drum without
+                # speed, and such a drum waits for a tap to settle, as a player then gives it.
+                drum = b.component("StateDrum", "ScrollRect") or {}
+                if drum.get("velocity") != [0.0, 0.0]:
+                    raise
+                measures["state_drum_tapped"] = True
+                b.tap("StateDrum")
+            b.tap_when_shown("StateNextButton")  # greyed until the drum rests on a state
+            time.sleep(0.3)
+            b.screenshot(os.path.join(artefacts, "first-run-birth-date.png"))
+            b.tap_when_shown("BirthDayNextButton")
+            b.tap_when_shown("TermsAgreeButton")
+            b.tap_when_shown("PrivacyConfirmButton")
+            wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
+            chosen = b.console_lines("Set USState:")
+            if not chosen or chosen[-1] == "Set USState:0":
+                raise Failure(f"the drum chose no state: {chosen}")
+
+        def first_run_other_regions():
+            b.forget_the_site(server.url)
+            b.tap_title()
             b.tap_when_shown("CountryOtherButton")
             b.tap_when_shown("CountryNextButton")
             b.tap_when_shown("TermsAgreeButton")
@@ -264,7 +345,7 @@ def main():
             wait_for("the flow closing", lambda: not b.shown("UserInitialSettings"), 10)
 
         def stage_played_with_touch():
-            b.tap_when_shown("TitleButton")
+            b.tap_title()
             wait_for("play", lambda: b.shown("RetryButton"), 10)
             time.sleep(0.5)
             b.drag((0.5, 0.7), (0.5, 0.45), 1.5, second_finger=True)  # the stick, upward
@@ -292,7 +373,7 @@ def main():
                 raise Failure(f"StageNo after a reload shows {got!r}, not 'Stage 2'")
 
         def sound_switch_kept_after_reload():
-            b.tap_when_shown("TitleButton")
+            b.tap_title()
             b.tap_when_shown("SystemButton")
             b.tap_when_shown("SoundToggle")
             synced = b.page.evaluate("Module.tiptoeSynced")
@@ -301,7 +382,7 @@ def main():
             b.settle_saves()
             b.page.call("Page.navigate", url=server.url)
             wait_for("the title again", lambda: b.shown("TitleButton"), 30)
-            b.tap_when_shown("TitleButton")
+            b.tap_title()
             b.tap_when_shown("SystemButton")
             wait_for("the menu", lambda: b.shown("SoundToggle"), 10)
             snap = b.snapshot()
@@ -315,12 +396,42 @@ def main():
             if errors:
                 raise Failure(f"{len(errors)} console error(s), first: {errors[0]}")
 
+        def broken_font_download():
+            # A new player's first load (no offline copy between the page and the server), with
+            # a fonts index that names a file outside the fonts' folder.
+            b.page.call("Fetch.enable", patterns=[{"urlPattern": "*tiptoe-fonts.json*"}])
+            try:
+                b.forget_the_site(server.url)
+                paused = wait_for("the fonts' index asked for",
+                                  lambda: b.event("Fetch.requestPaused"), 30)
+                evil = b'{"files": [{"name": "../data/save.db", "size": 4}]}'
+                b.page.call("Fetch.fulfillRequest", requestId=paused["requestId"],
+                            responseCode=200, body=base64.b64encode(evil).decode(),
+                            responseHeaders=[{"name": "Content-Type",
+                                              "value": "application/json"}])
+                line = wait_for("the fonts' error line", lambda: [
+                    e for e in b.console_errors() if "the fonts did not load" in e], 30)
+                if len(line) != 1 or "does not describe" not in line[0]:
+                    raise Failure(f"the fonts' error reads {line}")
+                time.sleep(3.0)  # longer than the splash runs
+                scene = (b.snapshot() or {}).get("scene")
+                if scene != "Splash":
+                    raise Failure(f"without its fonts the game went on to {scene!r}")
+                shown = b.page.evaluate("document.getElementById('status').textContent")
+                if "fonts did not load" not in shown:
+                    raise Failure(f"the page says {shown!r}")
+            finally:
+                b.page.call("Fetch.disable")
+
         for name, fn in [("splash then title", splash_then_title),
+                         ("first-run flow, United States, by touch", first_run_united_states),
                          ("first-run flow, other regions, by touch", first_run_other_regions),
                          ("a stage played", stage_played_with_touch),
                          ("StageNo kept after a reload", stage_kept_after_reload),
                          ("sound switch kept after a reload", sound_switch_kept_after_reload),
-                         ("no console error", no_console_error)]:
+                         ("no console error", no_console_error),
+                         ("a broken font download: one line, and the game waits",
+                          broken_font_download)]:
             check(name, fn)
         with open(os.path.join(artefacts, "measures.json"), "w") as f:
             json.dump(measures, f, indent=1)

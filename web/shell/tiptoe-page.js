@@ -1,5 +1,5 @@
-// The page around the game: the program's arguments, its data folder in IndexedDB, the one-tab
-// rule, the first touch that lets sound play, and the offline copy of the build.
+// The page around the game: the program's arguments, its data folder in IndexedDB, its fonts,
+// the one-tab rule, the first touch that lets sound play, and the offline copy of the build.
 'use strict';
 
 (function () {
@@ -58,6 +58,40 @@
       Module.removeRunDependency('tiptoe-data');
     });
   }
+  // The fonts arrive after the program rather than before it: the splash draws no text, so its
+  // first frame need not wait for them, and they are asked for once the program and its data
+  // are in, not beside them, where they would only slow both down. The frames after the first
+  // wait for them (the program reads Module.tiptoeFontsIn).
+  const fetched = (name, read) => fetch(name).then((response) => {
+    if (!response.ok) throw new Error(name + ': HTTP ' + response.status);
+    return read(response);
+  });
+  function unpackFonts(index, pack) {
+    FS.mkdir('/fonts');
+    let at = 0;
+    for (const file of index.files) {
+      // The index is outside input like any download: a plain name, and bytes of the pack.
+      if (!/^[A-Za-z0-9][\w.-]*$/.test(file.name) || !Number.isInteger(file.size) || file.size < 0 ||
+          at + file.size > pack.byteLength) {
+        throw new Error('tiptoe-fonts.json does not describe tiptoe-fonts.data');
+      }
+      FS.writeFile('/fonts/' + file.name, new Uint8Array(pack, at, file.size));
+      at += file.size;
+    }
+    if (at !== pack.byteLength) throw new Error('tiptoe-fonts.data is longer than its index says');
+  }
+  function fetchFonts() {
+    Promise.all([fetched('tiptoe-fonts.json', (r) => r.json()),
+                 fetched('tiptoe-fonts.data', (r) => r.arrayBuffer())]).then(([index, pack]) => {
+      unpackFonts(index, pack);
+      Module.tiptoeFontsMs = performance.now();
+      Module.tiptoeFontsIn = true;
+    }).catch((why) => {
+      status.textContent = 'The game\'s fonts did not load; please reload the page.';
+      console.error('tiptoe: the fonts did not load (' + why + ')');
+    });
+  }
+
   const persistNow = () => { if (!Module.tiptoeSecondTab && window.FS && FS.syncfs) FS.syncfs(false, () => {}); };
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') persistNow(); });
   window.addEventListener('pagehide', persistNow);
@@ -71,13 +105,17 @@
         Module.addRunDependency('tiptoe-lock');
         holdTheData(() => Module.removeRunDependency('tiptoe-lock'));
         mountTheData();
+        fetchFonts();
       },
     ],
     // The game's log is its own record, not the page's errors.
     print: (text) => console.log(text),
     printErr: (text) => console.info(text),
     setStatus: (text) => { status.textContent = text ? 'Loading…' : ''; },
-    onRuntimeInitialized: () => { status.textContent = ''; },
+    onRuntimeInitialized: () => {
+      Module.tiptoeStartMs = performance.now();  // for the budget's breakdown
+      status.textContent = '';
+    },
     onAbort: (what) => { status.textContent = 'The game stopped: ' + what; },
   };
 

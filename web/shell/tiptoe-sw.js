@@ -3,8 +3,8 @@
 // network does not.
 const CACHE = 'tiptoe-build';
 const BUILD = ['tiptoe.html', 'tiptoe.css', 'tiptoe-page.js', 'tiptoe.js', 'tiptoe.worker.js',
-               'tiptoe.wasm', 'tiptoe.data', 'manifest.webmanifest', 'icon-192.png',
-               'icon-512.png'];
+               'tiptoe.wasm', 'tiptoe.data', 'tiptoe-fonts.data', 'tiptoe-fonts.json',
+               'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 self.addEventListener('install', (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(BUILD)).then(() => self.skipWaiting()));

@@ -30,6 +30,13 @@ namespace {
 /// writes from its sender thread, which cannot start a copy itself.
 constexpr double kPersistEverySeconds = 10.0;
 
+/// Whether the fonts, which the page fetches once the program is in, are in its files yet.
+bool FontsIn() {
+    static bool in = false;
+    if (!in) in = EM_ASM_INT({ return Module.tiptoeFontsIn ? 1 : 0; }) != 0;
+    return in;
+}
+
 /// The page's frame meter (tiptoe_frame_stats), from the first frame on.
 FrameMeter& Meter() {
     static FrameMeter meter;
@@ -49,6 +56,12 @@ void Frame(void* arg) {
     auto* loop = static_cast<HostLoop*>(arg);
     static double lastPersist = emscripten_get_now();
     static bool drawn = false;
+    // The splash's first frame draws no text; from the next one on, anything may ask for a
+    // font, so the game holds still on that frame until the fonts are in.
+    if (drawn && !FontsIn()) {
+        loop->Skip();
+        return;
+    }
     static int frames = 0;
     // The drawing commands of a frame only queue for the browser's GPU process, which runs them
     // after the step returns; unless asked to wait for them, the work is the step's alone.
