@@ -373,7 +373,7 @@ bool NothingReachesAcross(const litehtml::element::ptr& root, const litehtml::el
 
 }  // namespace
 
-struct HtmlPage::State : public litehtml::document_container {
+struct HtmlPage::State final : public litehtml::document_container {
     std::shared_ptr<litehtml::document> doc;
     std::string html;
     std::string url;      ///< the document's address
