@@ -35,7 +35,6 @@ HALF_EXTENTS = {
     "Quad": (0.5, 0.5, 0.0), "Rectangle": (0.5, 0.0, 0.5), "Sector": (1.0, 0.0, 1.0),
 }
 FLOOR_SHAPES = {"Rectangle", "Sector"}
-UI_LAYER_SCALE_TOLERANCE = 1e-6
 
 
 def euler_matrix(deg):
@@ -81,7 +80,6 @@ def hidden_by_groups(path, groups):
 
 def export(snapshot, assets):
     objects = [o for o in snapshot["objects"] if o["activeInHierarchy"]]
-    by_path = {o["path"]: o for o in objects}
     invisible_groups = [o["path"] for o in objects
                         if (g := component(o, "CanvasGroup")) and g.get("enabled", True)
                         and g.get("alpha", 1.0) <= 0.0]

@@ -9,6 +9,7 @@ stretch (5 s after the finger went down).
     snapshot_row8.py TIPTOE OUT_DIR      writes OUT_DIR/row8.json and OUT_DIR/row8-ours.png
 """
 import math
+import os
 import pathlib
 import sqlite3
 import subprocess
@@ -39,7 +40,7 @@ def input_script() -> str:
     lines = [f"{TAP_AT:.4f} tap 360 640"]
     down = TAP_AT + FRAME
     lines.append(f"{down:.4f} down {PRESS[0]:.0f} {PRESS[1]:.0f}")
-    for frame in range(MIDDLE + 60):
+    for frame in range(MIDDLE + 60):  # a second past the snapshot, so that play goes on
         angle = frame * FRAME * 1.5
         x = PRESS[0] + math.sin(angle) * RADIUS
         y = PRESS[1] + math.cos(angle) * RADIUS
@@ -61,17 +62,12 @@ def main() -> int:
            "--seconds", f"{at + 1.5:.2f}",
            "--snapshot", f"{at:.4f}", str(out / "row8.json"),
            "--screenshot", f"{at:.4f}", str(out / "row8-ours.png")]
-    result = subprocess.run(cmd, env={"SDL_VIDEODRIVER": "offscreen", **_env()})
+    result = subprocess.run(cmd, env={**os.environ, "SDL_VIDEODRIVER": "offscreen"})
     if result.returncode != 0:
         print(f"snapshot_row8: the game exited with {result.returncode}", file=sys.stderr)
         return 1
     print(out / "row8.json")
     return 0
-
-
-def _env():
-    import os
-    return dict(os.environ)
 
 
 if __name__ == "__main__":
