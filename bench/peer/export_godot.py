@@ -2,7 +2,10 @@
 """Rebuilds a snapshot of the game's scene as a Godot 3 (GLES2) project, for drawing the same
 frame in that engine.
 
-    export_godot.py SNAPSHOT.json ASSETS_DIR OUT_DIR
+    export_godot.py SNAPSHOT.json ASSETS_DIR OUT_DIR [--empty]
+
+With --empty only the camera, its clear colour and the light are kept: the peer's frame with
+nothing to draw, the floor of what it pays for a frame (clear, copy to the screen, swap).
 
 What carries over exactly: every active, enabled MeshRenderer (its primitive, world pose, scale
 and drawn colour, translucency), the main camera's pose and lens, the directional light's
@@ -158,16 +161,22 @@ def export(snapshot, assets):
 
 
 def main():
-    if len(sys.argv) != 4:
-        print("usage: export_godot.py SNAPSHOT.json ASSETS_DIR OUT_DIR", file=sys.stderr)
+    args = sys.argv[1:]
+    empty = "--empty" in args
+    args = [a for a in args if a != "--empty"]
+    if len(args) != 3:
+        print("usage: export_godot.py SNAPSHOT.json ASSETS_DIR OUT_DIR [--empty]", file=sys.stderr)
         return 2
-    snapshot_path, assets, out = (pathlib.Path(a) for a in sys.argv[1:])
+    snapshot_path, assets, out = (pathlib.Path(a) for a in args)
     try:
         snapshot = json.loads(snapshot_path.read_text())
     except (OSError, ValueError) as e:
         print(f"export_godot: cannot read {snapshot_path}: {e}", file=sys.stderr)
         return 1
     scene, sprites = export(snapshot, assets)
+    if empty:
+        scene = {**scene, "meshes": [], "shadows": [], "particles": [], "ui": [], "world_ui": []}
+        sprites = []
     out.mkdir(parents=True, exist_ok=True)
     for s in sprites + ["UI/Circle"]:
         dest = out / "sprites" / (s + ".png")
