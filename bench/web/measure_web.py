@@ -4,6 +4,7 @@ browser test's metrics).
 
 loads: bytes transferred for the page and everything it loads, navigation to the splash's first
 frame, the page's memory once the title shows, and the title's frame work; each a cold load.
+The stage10 rounds also give the page's memory once the stage is played.
 
 stage10: Stage 10 (catalogue row 9, `?stage=9&autopilot=1`) played by the autopilot in the page,
 and then by the native executable in a window of the same pixel size under Xvfb (Mesa's software
@@ -55,19 +56,22 @@ def loads_run(server):
         wait_for("the title", lambda: b.shown("TitleButton"), 60)
         time.sleep(1.0)
         first_frame = b.page.evaluate("Module.tiptoeFirstFrameMs")
-        memory = b.page.evaluate(
-            "performance.measureUserAgentSpecificMemory ?"
-            " performance.measureUserAgentSpecificMemory().then(m => m.bytes) : null", 120)
         wasm_heap = b.page.evaluate("Module.HEAPU8.buffer.byteLength")
         frame_ms = b.page.evaluate("Module.tiptoeFrameMs")
         transferred = sum(e["params"].get("encodedDataLength", 0) for e in b.page.events
                           if e["method"] == "Network.loadingFinished")
         return {"transferred_bytes": transferred, "first_frame_ms": round(first_frame, 1),
-                "page_memory_bytes": memory, "wasm_heap_bytes": wasm_heap,
+                "page_memory_bytes": page_memory(b), "wasm_heap_bytes": wasm_heap,
                 "title_frame_ms": frame_ms}
     finally:
         b.close()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def page_memory(b):
+    return b.page.evaluate(
+        "performance.measureUserAgentSpecificMemory ?"
+        " performance.measureUserAgentSpecificMemory().then(m => m.bytes) : null", 120)
 
 
 def tree_cpu(root):
@@ -145,6 +149,7 @@ def web_stage(b, server, finish):
         raise Failure(f"the page did not play row {STAGE_ROW}: {report}")
     stats = frame_stats(b)
     stats["cpu_ms_per_frame"] = round(1000 * cpu / max(1, stats["frames"]), 2)
+    stats["page_memory_bytes"] = page_memory(b)  # once the stage is played
     return stats, report, size
 
 
@@ -229,6 +234,7 @@ def stage10_run(server, exe, pixel_ratio, size=None):
         "native_cpu_ms_per_frame": native.get("cpu_ms_per_frame"),
         "cpu_ratio": round(step["cpu_ms_per_frame"] / native["cpu_ms_per_frame"], 2)
         if native.get("cpu_ms_per_frame") else None,
+        "web_page_memory_bytes": step["page_memory_bytes"],
         "web_frames": work["frames"], "native_frames": native["frames"],
         "web_work": work, "web_step": step, "native": native,
         "reports": [report_work, report_step, report_native],
