@@ -313,6 +313,12 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
     const fs::path dir = e2e::FreshDir("window-keys");
     std::ofstream(dir / "other.txt") << "4.6 tap @CountryOtherButton\n";
     const std::string wm = "openbox >/dev/null 2>&1 & sleep 0.5";
+    // A switch of fullscreen lands when the window manager has done it, which on a busy machine
+    // is later than any fixed wait: `geometry FILE WxH` writes the window's geometry to FILE
+    // once it is WxH, or as it is after 5 s.
+    const std::string awaitGeometry =
+        "\ngeometry() { for i in $(seq 100); do xdotool getwindowgeometry \"$W\" > \"$D/$1\"; "
+        "grep -q \"Geometry: $2\" \"$D/$1\" && return; sleep 0.05; done; }";
     const WindowRun keys = RunWindowed(
         dir,
         "--window 450x800 --seconds 10 --input '" + (dir / "other.txt").string() +
@@ -321,10 +327,10 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
         "xdotool windowactivate --sync \"$W\"; waitfor title.json; xdotool key space\n"
         "waitfor chosen.json; for k in space Return Return; do xdotool key $k; sleep 0.4; done\n"
         "xdotool key Return; sleep 0.5\n"
-        "xdotool key F11; sleep 0.8; xdotool getwindowgeometry \"$W\" > \"$D/full.txt\"\n"
-        "xdotool key alt+Return; sleep 0.8; xdotool getwindowgeometry \"$W\" > \"$D/back.txt\"\n"
+        "xdotool key F11; geometry full.txt 1400x1000\n"
+        "xdotool key alt+Return; geometry back.txt 450x800\n"
         "xdotool key F11; sleep 0.5",
-        "1400x1000", wm);
+        "1400x1000", wm + awaitGeometry);
     ASSERT_EQ(keys.status, 0) << keys.result.output << keys.log;
     EXPECT_EQ(e2e::StoredText(keys.dir, "AgreementTermsNo").value_or(""), "1");
     EXPECT_EQ(SequenceState(Snapshot(keys.dir / "playing.json")), "MainGame");
@@ -342,16 +348,14 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
     EXPECT_EQ(placement->height, 800);
 
     // The next plain start, on a smaller screen: fullscreen again, on the screen there is.
-    const WindowRun full = RunWindowed(dir, "--seconds 3",
-                                       "sleep 2; xdotool getwindowgeometry \"$W\" > \"$D/g.txt\"",
-                                       "1200x900", wm);
+    const WindowRun full =
+        RunWindowed(dir, "--seconds 3", "geometry g.txt 1200x900", "1200x900", wm + awaitGeometry);
     EXPECT_EQ(full.status, 0) << full.result.output << full.log;
     EXPECT_NE(read("g.txt").find("Geometry: 1200x900"), std::string::npos) << read("g.txt");
     // A windowed placement comes back at its size.
     std::ofstream(dir / "window.json") << engine::PlacementToJson({40, 30, 500, 700, false});
-    const WindowRun windowed = RunWindowed(
-        dir, "--seconds 3", "sleep 2; xdotool getwindowgeometry \"$W\" > \"$D/g.txt\"",
-        "1200x900", wm);
+    const WindowRun windowed =
+        RunWindowed(dir, "--seconds 3", "geometry g.txt 500x700", "1200x900", wm + awaitGeometry);
     EXPECT_EQ(windowed.status, 0) << windowed.result.output << windowed.log;
     EXPECT_NE(read("g.txt").find("Geometry: 500x700"), std::string::npos) << read("g.txt");
 }
