@@ -11,29 +11,17 @@ stretch (5 s after the finger went down).
 import math
 import os
 import pathlib
-import sqlite3
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from agreed_store import seed_agreed_store  # noqa: E402
 
 FRAME = 1.0 / 60.0
 TAP_AT = 4.0          # after the splash; the title takes taps from 0.75 s after its load
 PRESS = (360.0, 400.0)
 RADIUS = 80.0
 MIDDLE = 180 + 120    # frames after the press: warm-up, then half of the measured stretch
-
-
-def seed_store(data_dir: pathlib.Path) -> None:
-    data_dir.mkdir(parents=True, exist_ok=True)
-    db_path = data_dir / "save.db"
-    if db_path.exists():
-        db_path.unlink()
-    db = sqlite3.connect(db_path)
-    db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
-               "CHECK (type IN ('int','string')), value NOT NULL)")
-    db.executemany("INSERT INTO prefs VALUES (?, 'int', ?)",
-                   [("AgreementTermsNo", 1), ("AdvertisingStatus", 2)])
-    db.commit()
-    db.close()
 
 
 def input_script() -> str:
@@ -54,7 +42,7 @@ def main() -> int:
         return 2
     tiptoe, out = sys.argv[1], pathlib.Path(sys.argv[2])
     out.mkdir(parents=True, exist_ok=True)
-    seed_store(out / "data")
+    seed_agreed_store(out / "data")
     (out / "row8-input.txt").write_text(input_script())
     at = TAP_AT + FRAME + MIDDLE * FRAME
     cmd = [tiptoe, "--headless", "--stage", "8", "--data-dir", str(out / "data"),

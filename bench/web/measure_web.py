@@ -26,7 +26,6 @@ import argparse
 import json
 import os
 import shutil
-import sqlite3
 import statistics
 import subprocess
 import sys
@@ -36,6 +35,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tests",
                                 "web"))
 from phone_test import PHONE, Browser, Failure, Server, wait_for  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from agreed_store import seed_agreed_store  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 STAGE_ROW = 9  # "Stage 10"
@@ -157,13 +159,7 @@ def native_stage(exe, size, native_seconds):
     """Stage 10 by the autopilot in a native window of `size` pixels under Xvfb."""
     data = tempfile.mkdtemp(prefix="tiptoe-measure-native-")
     try:
-        db = sqlite3.connect(os.path.join(data, "save.db"))
-        db.execute("CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT NULL "
-                   "CHECK (type IN ('int','string')), value NOT NULL)")
-        db.executemany("INSERT INTO prefs VALUES (?, 'int', ?)",
-                       [("AgreementTermsNo", 1), ("AdvertisingStatus", 2)])
-        db.commit()
-        db.close()
+        seed_agreed_store(data)
         stats_file = os.path.join(data, "frames.json")
         w, h = size
         screen = f"-screen 0 {w + 32}x{h + 32}x24"
