@@ -98,7 +98,9 @@ struct WindowRun {
 
 /// Runs tiptoe on the data directory `dir` under a fresh virtual display (`screen` as WxH) with
 /// `args`, while `actions` (bash lines) run beside it: $W is the window, $D the data directory,
-/// `waitfor FILE` waits for a file tiptoe writes (a snapshot marks a moment of game time).
+/// `waitfor FILE` waits for a file tiptoe writes (a snapshot marks a moment of game time);
+/// `geometry FILE WxH` writes the window's geometry to FILE once it is WxH (a window manager's
+/// switch lands later than any fixed wait on a busy machine), or as it is after 5 s.
 /// `before` runs first (a window manager).
 WindowRun RunWindowed(const fs::path& dir, const std::string& args, const std::string& actions,
                       const std::string& screen = "1400x1000", const std::string& before = "") {
@@ -109,6 +111,9 @@ WindowRun RunWindowed(const fs::path& dir, const std::string& args, const std::s
                           << "D='" << run.dir.string() << "'\n"
                           << "waitfor() { for i in $(seq 600); do [ -e \"$D/$1\" ] && return 0; "
                              "sleep 0.05; done; echo \"never written: $1\"; }\n"
+                          << "geometry() { for i in $(seq 100); do xdotool getwindowgeometry "
+                             "\"$W\" > \"$D/$1\"; grep -q \"Geometry: $2\" \"$D/$1\" && return; "
+                             "sleep 0.05; done; }\n"
                           << before << "\n"
                           << "'" << TIPTOE_BINARY_DIR << "/app/tiptoe' --data-dir \"$D\" " << args
                           << " > \"$D/log\" 2>&1 &\nP=$!\nW=''\n"
@@ -313,12 +318,6 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
     const fs::path dir = e2e::FreshDir("window-keys");
     std::ofstream(dir / "other.txt") << "4.6 tap @CountryOtherButton\n";
     const std::string wm = "openbox >/dev/null 2>&1 & sleep 0.5";
-    // A switch of fullscreen lands when the window manager has done it, which on a busy machine
-    // is later than any fixed wait: `geometry FILE WxH` writes the window's geometry to FILE
-    // once it is WxH, or as it is after 5 s.
-    const std::string awaitGeometry =
-        "\ngeometry() { for i in $(seq 100); do xdotool getwindowgeometry \"$W\" > \"$D/$1\"; "
-        "grep -q \"Geometry: $2\" \"$D/$1\" && return; sleep 0.05; done; }";
     const WindowRun keys = RunWindowed(
         dir,
         "--window 450x800 --seconds 10 --input '" + (dir / "other.txt").string() +
@@ -330,7 +329,7 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
         "xdotool key F11; geometry full.txt 1400x1000\n"
         "xdotool key alt+Return; geometry back.txt 450x800\n"
         "xdotool key F11; sleep 0.5",
-        "1400x1000", wm + awaitGeometry);
+        "1400x1000", wm);
     ASSERT_EQ(keys.status, 0) << keys.result.output << keys.log;
     EXPECT_EQ(e2e::StoredText(keys.dir, "AgreementTermsNo").value_or(""), "1");
     EXPECT_EQ(SequenceState(Snapshot(keys.dir / "playing.json")), "MainGame");
@@ -349,13 +348,13 @@ TEST(WindowTest, RealKeysDriveTheTitleAndTheFlowAndTheWindowComesBackAsLeft) {
 
     // The next plain start, on a smaller screen: fullscreen again, on the screen there is.
     const WindowRun full =
-        RunWindowed(dir, "--seconds 3", "geometry g.txt 1200x900", "1200x900", wm + awaitGeometry);
+        RunWindowed(dir, "--seconds 3", "geometry g.txt 1200x900", "1200x900", wm);
     EXPECT_EQ(full.status, 0) << full.result.output << full.log;
     EXPECT_NE(read("g.txt").find("Geometry: 1200x900"), std::string::npos) << read("g.txt");
     // A windowed placement comes back at its size.
     std::ofstream(dir / "window.json") << engine::PlacementToJson({40, 30, 500, 700, false});
     const WindowRun windowed =
-        RunWindowed(dir, "--seconds 3", "geometry g.txt 500x700", "1200x900", wm + awaitGeometry);
+        RunWindowed(dir, "--seconds 3", "geometry g.txt 500x700", "1200x900", wm);
     EXPECT_EQ(windowed.status, 0) << windowed.result.output << windowed.log;
     EXPECT_NE(read("g.txt").find("Geometry: 500x700"), std::string::npos) << read("g.txt");
 }
