@@ -4,7 +4,6 @@ browser test's metrics).
 
 loads: bytes transferred for the page and everything it loads, navigation to the splash's first
 frame, the page's memory once the title shows, and the title's frame work; each a cold load.
-The stage10 rounds also give the page's memory once the stage is played.
 
 stage10: Stage 10 (catalogue row 9, `?stage=9&autopilot=1`) played by the autopilot in the page,
 and then by the native executable in a window of the same pixel size under Xvfb (Mesa's software
@@ -15,7 +14,8 @@ each frame waiting for its drawing (`web_work`: the step plus the rasteriser, co
 native frame, whose present waits for its rasteriser; `ratio` is web_work / native_work) and once
 as in play (`web_step`, the step alone, and `web_interval`, between animation frames). Beside
 them, the CPU time per frame of the whole browser (every process) as in play and of the native
-game with its X server (`cpu_ratio`), read from /proc over the same stretch.
+game with its X server (`cpu_ratio`), read from /proc over the same stretch, and the page's
+memory once the stage is played.
 
 Usage: bench/web/measure_web.py [--what loads|stage10|all] [--native EXE] [--pixel-ratio R]
                                 [BUILD-DIR] [RUNS]
